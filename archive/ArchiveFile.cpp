@@ -1,0 +1,121 @@
+#include "ArchiveFile.h"
+
+#include "CodePage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+struct LineReader
+{
+    const char *pos;
+    const char *end;
+
+    // The next line without its end (CR LF, LF or a lone CR); false at the end of the data.
+    bool next(const char *&lineStart, qsizetype &lineSize)
+    {
+        if (pos == end)
+            return false;
+        const char *lineEnd = pos;
+        while (lineEnd != end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        lineStart = pos;
+        lineSize = lineEnd - pos;
+        pos = lineEnd;
+        if (pos != end && *pos++ == '\r' && pos != end && *pos == '\n')
+            ++pos;
+        return lineSize > 0;
+    }
+};
+
+QString FieldOf(const char *line, qsizetype size, const FieldLayout &field, bool toLineEnd)
+{
+    if (field.start >= size)
+        return QString();
+    const qsizetype available = size - field.start;
+    return CodePage::Decode(line + field.start,
+                            toLineEnd ? available : std::min(available, field.width));
+}
+
+SaveError ErrorOf(const QFileDevice &file)
+{
+    return file.error() == QFileDevice::ResourceError ? SaveError::DiskFull
+                                                      : SaveError::WriteFailed;
+}
+
+} // namespace
+
+qsizetype ParseArchive(const QByteArray &bytes, RecordTable &table)
+{
+    LineReader reader{bytes.constData(), bytes.constData() + bytes.size()};
+    const char *line = nullptr;
+    qsizetype size = 0;
+    qsizetype leftOut = 0;
+    while (reader.next(line, size)) {
+        if (table.Count() >= RecordTable::MAX_RECORDS) {
+            ++leftOut;
+            continue;
+        }
+        QString fields[COLUMN_COUNT];
+        for (int f = 0; f < COLUMN_COUNT; ++f)
+            fields[f] = FieldOf(line, size, FIELD_LAYOUT[f], f == COLUMN_COUNT - 1);
+        table.AddLoadedRecord(fields[0], fields[1], fields[2], fields[3]);
+    }
+    return leftOut;
+}
+
+QByteArray FormatArchive(const RecordTable &table)
+{
+    QByteArray out;
+    out.reserve(qsizetype(table.Count()) * (LINE_WIDTH + 2));
+    for (qint16 n = 1; n <= table.Count(); ++n) {
+        for (const FieldLayout &field : FIELD_LAYOUT)
+            CodePage::AppendField(out, table.Field(field.column, n), field.width);
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+LoadResult LoadArchive(RecordTable &table, const QString &path)
+{
+    table.BeginLoad();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {LoadError::NotFound, QString(), 0};
+    if (info.isDir())
+        return {LoadError::IsFolder, QString(), 0};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {info.isReadable() ? LoadError::ReadFailed : LoadError::AccessDenied,
+                file.errorString(), 0};
+    table.ForgetRecords();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {LoadError::ReadFailed, file.errorString(), 0};
+    file.close();
+    return {LoadError::None, QString(), ParseArchive(bytes, table)};
+}
+
+SaveResult SaveArchive(const RecordTable &table, const QString &path)
+{
+    const QByteArray bytes = FormatArchive(table);
+    QSaveFile file(path);
+    // Where the folder takes no new file but the archive itself may be written, write in place.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return {SaveError::CannotCreate, file.errorString()};
+    // Qt 6.4's commit() renames the temporary file even when its last flush failed, so a short
+    // write (a full disk, a file size limit) is caught here, before commit can hide it.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const SaveResult failed{ErrorOf(file), file.errorString()};
+        file.cancelWriting();
+        return failed;
+    }
+    if (!file.commit())
+        return {ErrorOf(file), file.errorString()};
+    return {};
+}

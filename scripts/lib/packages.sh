@@ -1,0 +1,29 @@
+# Installs the Debian packages given that are missing: with apt-get as root, else through sudo;
+# without either it prints the one command to run and fails.
+ensure_packages() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "Missing packages. As root, run:" >&2
+            echo "  apt-get install -y ${missing[*]}" >&2
+            return 1
+        fi
+    fi
+    echo "Installing ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+# What building and running the editor needs.
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev fonts-comic-neue fonts-dejavu-core)
+# What the tests of the real window add: an X server, a window manager, a keyboard and mouse.
+X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils)

@@ -1,0 +1,74 @@
+#include "CodePage.h"
+
+#include <QTest>
+
+class TestCodePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyByteRoundTrips()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString text = CodePage::Decode(all.constData(), all.size());
+        QCOMPARE(text.size(), 256);
+        QByteArray back;
+        CodePage::AppendField(back, text, 256);
+        QCOMPARE(back, all);
+    }
+
+    void characters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << "Bollo auto, \"rata\"" << QByteArray("Bollo auto, \"rata\"");
+        QTest::newRow("accented") << QString::fromUtf8("caffè però")
+                                  << QByteArray("caff\xe8 per\xf2");
+        QTest::newRow("euro and quotes")
+            << QString::fromUtf8("€ “x” – ™") << QByteArray("\x80 \x93x\x94 \x96 \x99");
+        QTest::newRow("undefined bytes as controls")
+            << QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)
+            << QByteArray("\x81\x8d\x8f\x90\x9d");
+        QTest::newRow("nul") << QString(QChar(0)) << QByteArray(1, '\0');
+    }
+    void characters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(CodePage::Decode(bytes.constData(), bytes.size()), text);
+        QByteArray out;
+        CodePage::AppendField(out, text, bytes.size());
+        QCOMPARE(out, bytes);
+    }
+
+    void fields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("padded") << "ab" << 5 << QByteArray("ab   ");
+        QTest::newRow("empty") << "" << 3 << QByteArray("   ");
+        QTest::newRow("cut") << "abcdefgh" << 3 << QByteArray("abc");
+        QTest::newRow("not in the code page")
+            << QString::fromUtf8("Ā€ж") << 4 << QByteArray("?\x80? ");
+        // A character outside the basic plane is one character: one '?', counted once.
+        QTest::newRow("emoji") << QString::fromUtf8("a😀b") << 3 << QByteArray("a?b");
+        QTest::newRow("emoji cut after") << QString::fromUtf8("ab😀") << 2 << QByteArray("ab");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << 3 << QByteArray("?x ");
+        QTest::newRow("C1 control the page lacks") << QString(QChar(0x80)) << 1 << QByteArray("?");
+    }
+    void fields()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QByteArray, bytes);
+        QByteArray out(">");
+        CodePage::AppendField(out, text, width);
+        QCOMPARE(out, ">" + bytes);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCodePage)
+#include "tst_codepage.moc"
