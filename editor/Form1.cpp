@@ -1,0 +1,186 @@
+#include "Form1.h"
+
+#include "ArchiveFile.h"
+#include "FormLayout.h"
+#include "Messages.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+Form1::Form1(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(FORM1_CAPTION);
+    BuildForm1Controls(this);
+    setGeometry(FromTwips(FORM1_CLIENT_TWIPS));
+    setFixedSize(size());
+
+    Text1 = findChild<QLineEdit *>("Text1");
+    Text2 = findChild<QLineEdit *>("Text2");
+    Text3 = findChild<QLineEdit *>("Text3");
+    Text4 = findChild<QLineEdit *>("Text4");
+    Text5 = findChild<QLineEdit *>("Text5");
+    Command1 = findChild<QPushButton *>("Command1");
+    Command2 = findChild<QPushButton *>("Command2");
+    Command3 = findChild<QPushButton *>("Command3");
+    Command4 = findChild<QPushButton *>("Command4");
+    Command5 = findChild<QPushButton *>("Command5");
+
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
+    connect(Text4, &QLineEdit::textChanged, this, &Form1::Text4_Change);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+
+    Text1->setFocus();
+}
+
+// The archive is loaded when the window is first shown or first activated, whichever comes first:
+// without a window manager the window may never be reported active.
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ActivateOnce();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ActivateOnce();
+}
+
+void Form1::ActivateOnce()
+{
+    if (activated)
+        return;
+    activated = true;
+    Form_Activate();
+}
+
+void Form1::Form_Activate()
+{
+    const LoadResult loaded = LoadArchive(table);
+    if (loaded.error != LoadError::None) {
+        QMessageBox::critical(this, Messages::PROGRAM_TITLE,
+                              Messages::LoadFailed(loaded, QDir::currentPath()));
+        EndProgram(1);
+        return;
+    }
+    ShowRecord();
+    if (loaded.recordsLeftOut > 0)
+        QMessageBox::warning(this, Messages::PROGRAM_TITLE,
+                             Messages::RecordsLeftOut(loaded.recordsLeftOut));
+}
+
+void Form1::ShowRecord()
+{
+    const qint16 at = table.Current();
+    QLineEdit *const boxes[] = {Text1, Text2, Text3, Text4};
+    const Column columns[] = {Column::Dates, Column::Descriptions, Column::Notices,
+                              Column::Renewals};
+    for (int i = 0; i < COLUMN_COUNT; ++i) {
+        boxes[i]->setText(table.Field(columns[i], at));
+        boxes[i]->setCursorPosition(0);
+    }
+    Text5->setText(PositionText());
+}
+
+QString Form1::PositionText() const
+{
+    const auto signedForm = [](qint16 n) {
+        return n < 0 ? QString::number(n) : QLatin1Char(' ') + QString::number(n);
+    };
+    return signedForm(table.Current()) + QLatin1Char('/') + signedForm(table.Count());
+}
+
+void Form1::Text1_Change()
+{
+    table.StoreField(Column::Dates, Text1->text());
+}
+
+void Form1::Text2_Change()
+{
+    table.StoreField(Column::Descriptions, Text2->text());
+}
+
+void Form1::Text3_Change()
+{
+    table.StoreField(Column::Notices, Text3->text());
+}
+
+void Form1::Text4_Change()
+{
+    table.StoreField(Column::Renewals, Text4->text());
+}
+
+void Form1::Command1_Click()
+{
+    if (!Ask(Messages::STORE_PROMPT, Messages::STORE_TITLE) || StoreArchive())
+        EndProgram(0);
+}
+
+void Form1::Command2_Click()
+{
+    table.MoveNext();
+    ShowRecord();
+}
+
+void Form1::Command3_Click()
+{
+    table.MovePrevious();
+    ShowRecord();
+}
+
+void Form1::Command4_Click()
+{
+    if (table.AppendRecord())
+        ShowRecord();
+    else
+        Tell(Messages::ArchiveFull());
+}
+
+void Form1::Command5_Click()
+{
+    if (table.Count() < 1)
+        Tell(Messages::NothingToDelete());
+    else if (Ask(Messages::DELETE_PROMPT, Messages::DELETE_TITLE) && table.RemoveCurrent())
+        ShowRecord();
+}
+
+bool Form1::Ask(const char *prompt, const char *title)
+{
+    QMessageBox question(QMessageBox::NoIcon, title, prompt, QMessageBox::Yes | QMessageBox::No,
+                         this);
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
+}
+
+void Form1::Tell(const QString &text)
+{
+    QMessageBox::information(this, Messages::PROGRAM_TITLE, text);
+}
+
+// On failure the window stays open with every edit, so that nothing typed is lost.
+bool Form1::StoreArchive()
+{
+    const SaveResult saved = SaveArchive(table);
+    if (saved.error != SaveError::None)
+        QMessageBox::critical(this, Messages::PROGRAM_TITLE,
+                              Messages::SaveFailed(saved, QDir::currentPath()));
+    return saved.error == SaveError::None;
+}
+
+void Form1::EndProgram(int status)
+{
+    setEnabled(false);
+    hide();
+    emit programEnded(status);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "RecordTable.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+// The program's one window: the fields of the record on show, and the five record commands.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    const RecordTable &Records() const { return table; }
+
+signals:
+    // The program is to end at once with this exit status.
+    void programEnded(int status);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void Form_Activate();
+    void ShowRecord();
+    QString PositionText() const;
+
+    void Text1_Change();
+    void Text2_Change();
+    void Text3_Change();
+    void Text4_Change();
+
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+
+    void ActivateOnce();
+    bool Ask(const char *prompt, const char *title);
+    void Tell(const QString &text);
+    bool StoreArchive();
+    void EndProgram(int status);
+
+    RecordTable table;
+    bool activated = false;
+
+    QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;
+    QPushButton *Command1, *Command2, *Command3, *Command4, *Command5;
+};

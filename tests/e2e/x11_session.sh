@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The installed program in a real X window (Xvfb), with or without a window manager, driven by
+# real key presses and clicks, and the saved archive's bytes compared byte for byte.
+# Usage: x11_session.sh BUILD_DIR wm|no-wm
+set -euo pipefail
+build=$1
+mode=$2
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL ($mode): $*" >&2
+    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+    exit 1
+}
+# Waits up to 10 s for a command to succeed.
+await() {
+    for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+await test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+if [ "$mode" = wm ]; then
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    await xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window || await sh -c \
+        "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
+fi
+
+line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
+mkdir "$work/home"
+# Windows-1252: a record browsed past keeps its bytes, accents and quotes included.
+accented=$'Passaporto \xe8 l\x92ultimo \x80'
+{
+    line "01/01/2027" "Bollo auto" "-5" "1 anno"
+    line "15/03/2027" "Revisione caldaia" "0" "2 anni"
+    line "30/06/2027" "$accented" "+1" "10 anni"
+} >"$work/home/Scadiario.TXT"
+{
+    line "01/01/2027" "Bollo auto" "-5" "1 anno"
+    line "15/03/2027" "Caldaia nuova" "0" "2 anni"
+    line "30/06/2027" "$accented" "+1" "10 anni"
+    line "01/12/2027" "Rinnovo patente" "" ""
+} >"$work/expected"
+
+find_window() {
+    local ids
+    ids=$(xdotool search --onlyvisible --name "^$1\$") || return 1
+    echo "${ids%%$'\n'*}"
+}
+start() {
+    (cd "$1" && exec env QT_QPA_PLATFORM=xcb "$work/prefix/bin/scadiario" >"$work/app.log" 2>&1) &
+    app=$!
+    pids+=($app)
+}
+# Waits up to 10 s for the program to end and checks its exit status.
+ends_with() {
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null && fail "the program did not end"
+    local status=0
+    wait "$app" || status=$?
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+# No archive: an error box, then the program ends with a failure, having created nothing.
+mkdir "$work/empty"
+start "$work/empty"
+await find_window "Scadiario" || fail "no error box for a missing archive"
+sleep 0.3
+xdotool key Return
+ends_with 1
+[ -z "$(ls -A "$work/empty")" ] || fail "a missing archive left something behind"
+
+start "$work/home"
+
+await find_window "Scadiario   by Valtrenza  " || fail "the window did not appear"
+window=$(find_window "Scadiario   by Valtrenza  ")
+sleep 0.5
+
+# Clicks at a point of the window's client area, in the design's pixels.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
+keys() { xdotool key --delay 30 "$@"; sleep 0.2; }
+type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
+TEXT1="424 128"
+TEXT2="316 176"
+PLUS="312 384"
+MINUS="116 384"
+
+click $PLUS
+click $PLUS
+click $MINUS                 # record 2
+click $TEXT2
+keys ctrl+a
+type_text "Caldaia nuova"
+keys alt+a                   # a new record 4
+click $TEXT1
+type_text "01/12/2027"
+click $TEXT2
+type_text "Rinnovo patente"
+keys alt+f
+await find_window "Termina il programma" || fail "the question did not appear"
+sleep 0.3
+keys Return                  # Yes, the default
+ends_with 0
+cmp "$work/expected" "$work/home/Scadiario.TXT" || {
+    od -c "$work/home/Scadiario.TXT" | head -20 >&2
+    fail "the archive does not hold what was typed"
+}
+echo "PASS ($mode): typed, appended and stored through a real X window"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+// Watches for the application's modal message boxes and answers each with the next answer queued,
+// as a user would: a key press or a click. A box that opens with no answer queued is recorded as
+// unexpected and dismissed with Escape, so that a test never hangs on it.
+class MessageBoxes : public QObject
+{
+public:
+    struct Seen
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+        bool expected;
+    };
+
+    MessageBoxes();
+
+    void PressKey(int key);
+    void Click(QMessageBox::StandardButton button);
+    // Runs this when the next box opens, before it is answered.
+    void OnOpen(std::function<void()> action) { onOpen = std::move(action); }
+
+    QList<Seen> seen;
+    int Pending() const { return int(answers.size()); }
+
+private:
+    void Poll();
+
+    QTimer timer;
+    QList<std::function<void(QMessageBox *)>> answers;
+    std::function<void()> onOpen;
+    QPointer<QMessageBox> answered; // a box may take a moment to close
+};
