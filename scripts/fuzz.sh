@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Fuzzes the archive loader with libFuzzer for SECONDS (default 60), seeded from the test fixtures.
+# A crash fails the run and leaves the input that caused it in fuzz-artifacts/.
+# Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+seconds=${1:-60}
+cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
+
+cmake --preset fuzz -DCMAKE_CXX_COMPILER="$(command -v clang++ || command -v clang++-14)" >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target fuzz_loader
+corpus=build/fuzz/corpus
+mkdir -p "$corpus" fuzz-artifacts
+exec build/fuzz/tests/fuzz/fuzz_loader -max_total_time="$seconds" -max_len=1048576 \
+    -timeout=10 -rss_limit_mb=4096 -artifact_prefix=fuzz-artifacts/ -print_final_stats=1 \
+    "$corpus" tests/fuzz/seeds
