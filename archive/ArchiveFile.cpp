@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <cstring>
 
@@ -41,10 +42,12 @@ QString FieldOf(const char *line, qsizetype size, const FieldLayout &field, bool
                             toLineEnd ? available : std::min(available, field.width));
 }
 
-SaveError ErrorOf(const QFileDevice &file)
+// Qt reports a full disk as a plain write error, so the disk itself is asked.
+SaveError ErrorOf(const QFileDevice &file, const QString &path, qsizetype needed)
 {
-    return file.error() == QFileDevice::ResourceError ? SaveError::DiskFull
-                                                      : SaveError::WriteFailed;
+    const bool full = file.error() == QFileDevice::ResourceError ||
+                      QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < needed;
+    return full ? SaveError::DiskFull : SaveError::WriteFailed;
 }
 
 } // namespace
@@ -111,11 +114,11 @@ SaveResult SaveArchive(const RecordTable &table, const QString &path)
     // Qt 6.4's commit() renames the temporary file even when its last flush failed, so a short
     // write (a full disk, a file size limit) is caught here, before commit can hide it.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const SaveResult failed{ErrorOf(file), file.errorString()};
+        const SaveResult failed{ErrorOf(file, path, bytes.size()), file.errorString()};
         file.cancelWriting();
         return failed;
     }
     if (!file.commit())
-        return {ErrorOf(file), file.errorString()};
+        return {ErrorOf(file, path, bytes.size()), file.errorString()};
     return {};
 }

@@ -1,4 +1,5 @@
 #include "ArchiveFile.h"
+#include "CodePage.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -343,6 +344,44 @@ private slots:
         }
         QVERIFY(error != SaveError::None);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), cause == "folder" ? 0 : 1);
+    }
+
+    void hostileInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("firstDate");
+        QByteArray binary(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator noise(7);
+        for (char &b : binary)
+            b = char(noise.bounded(256));
+        binary.replace('\r', 'r').replace('\n', 'n');
+        QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                                  "01/01/2027Caff\xc3\xa8\r\n")
+                                                    << 1 << QString::fromUtf8("ï»¿01/01/2");
+        QTest::newRow("NUL in every field") << QByteArray(60, '\0') + "\r\n"
+                                            << 1 << QString(10, QChar(0));
+        QTest::newRow("line of 10 MiB") << QByteArray(10 << 20, 'x') << 1 << QString(10, 'x');
+        QTest::newRow("100 000 lines") << Lines(100'000) << 999 << "1.........";
+        QTest::newRow("not text at all") << binary << 1 << CodePage::Decode(binary.constData(), 10);
+    }
+    void hostileInput()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, count);
+        QFETCH(QString, firstDate);
+        RecordTable table;
+        const qsizetype leftOut = ParseArchive(bytes, table);
+        QCOMPARE(table.Count(), count);
+        QCOMPARE(table.Field(Column::Dates, 1), firstDate);
+        QCOMPARE(leftOut, count == 999 ? 100'000 - 999 : 0);
+        const QByteArray stored = FormatArchive(table);
+        QCOMPARE(stored.size(), count * 62);
+        if (bytes.size() < 100 && bytes.endsWith("\r\n") && bytes.size() - 2 <= LINE_WIDTH)
+            QCOMPARE(stored.left(bytes.size() - 2), bytes.left(bytes.size() - 2));
+        RecordTable again;
+        ParseArchive(stored, again);
+        QCOMPARE(FormatArchive(again), stored);
     }
 
     void saveLoadSaveIsStable()

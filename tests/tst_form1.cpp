@@ -2,6 +2,7 @@
 #include "Fonts.h"
 #include "Form1.h"
 #include "MessageBoxes.h"
+#include "TinyDisk.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -10,11 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -462,6 +466,43 @@ private slots:
         QCOMPARE(ReadBytes(Archive()), file);
     }
 
+    void hostileInputShownAndStored_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QString>("date");
+        QByteArray binary(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator noise(11);
+        for (char &b : binary)
+            b = char(noise.bounded(256));
+        QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                                  "01/01/2027 Caff\xc3\xa8\r\n")
+                                                    << QString::fromUtf8("ï»¿01/01/2");
+        QTest::newRow("NUL in every field") << QByteArray(70, '\0') << QString(10, QChar(0));
+        QTest::newRow("line of 10 MiB") << QByteArray(10 << 20, 'x') << QString(10, 'x');
+        QTest::newRow("100 000 lines") << ManyLines(100'000) << "1         ";
+        QTest::newRow("not text at all") << binary << QString();
+    }
+    void hostileInputShownAndStored()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(QString, date);
+        WriteArchive(archive);
+        RecordTable expected;
+        const bool tooMany = ParseArchive(archive, expected) > 0;
+        if (tooMany)
+            boxes->PressKey(Qt::Key_Return);
+        Open();
+        QCOMPARE(Text(1)->text(), expected.Field(Column::Dates, 1));
+        QCOMPARE(Text(4)->text(), expected.Field(Column::Renewals, 1));
+        if (!date.isNull())
+            QCOMPARE(Text(1)->text(), date);
+        Click(2);
+        boxes->PressKey(Qt::Key_Return);
+        Click(1);
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(ReadBytes(Archive()), FormatArchive(expected));
+    }
+
     void loadFailure_data()
     {
         QTest::addColumn<bool>("folder");
@@ -521,29 +562,74 @@ private slots:
         QCOMPARE(Text(5)->text(), " 1/ 0");
     }
 
+    void failedSaveKeepsEditsUntilItWorks_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder in the archive's place") << "folder"
+                                                       << "Non riesco a memorizzare";
+        QTest::newRow("file size limit") << "fsize"
+                                         << "Errore di scrittura";
+        QTest::newRow("disk full") << "disk"
+                                   << "Il disco è pieno";
+    }
     void failedSaveKeepsEditsUntilItWorks()
     {
-        WriteArchive(A + B);
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        std::unique_ptr<TinyDisk> disk;
+        if (cause == "disk") {
+            QVERIFY(QDir().mkdir("disk"));
+            disk = std::make_unique<TinyDisk>(dir->filePath("disk"), 64);
+            if (!disk->mounted())
+                QSKIP("mounting a tmpfs needs root");
+            QVERIFY(QDir::setCurrent("disk"));
+        }
+        const QString archive = QDir::current().filePath(ARCHIVE_FILE_NAME);
+        {
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(A + B);
+        }
         Open();
         Type(2, "keep me");
-        // The archive's place is taken by a folder: nothing can be written there.
-        QVERIFY(QFile::remove(Archive()));
-        QVERIFY(QDir().mkdir(ARCHIVE_FILE_NAME));
+
+        rlimit unlimited{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (cause == "folder") {
+            QVERIFY(QFile::remove(archive));
+            QVERIFY(QDir().mkdir(ARCHIVE_FILE_NAME));
+        } else if (cause == "fsize") {
+            rlimit tight = unlimited;
+            tight.rlim_cur = 100;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        } else {
+            QVERIFY(disk->Fill("filler", 100));
+        }
         boxes->PressKey(Qt::Key_Return); // store? yes
         boxes->PressKey(Qt::Key_Return); // the error
         Click(1);
         QCOMPARE(boxes->seen.size(), 2);
-        QVERIFY2(boxes->seen[1].text.contains("Non riesco a memorizzare"),
-                 qPrintable(boxes->seen[1].text));
+        QVERIFY2(boxes->seen[1].text.contains(reason), qPrintable(boxes->seen[1].text));
         QVERIFY(ended->isEmpty());
         QVERIFY(form->isVisible());
         QCOMPARE(Text(2)->text(), "keep me");
+        if (cause != "folder")
+            QCOMPARE(ReadBytes(archive), A + B);
 
-        QVERIFY(QDir().rmdir(ARCHIVE_FILE_NAME));
+        // The cause is gone: the same edits are stored.
+        if (cause == "folder")
+            QVERIFY(QDir().rmdir(ARCHIVE_FILE_NAME));
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        std::signal(SIGXFSZ, oldHandler);
+        if (cause == "disk")
+            QVERIFY(QFile::remove("filler"));
         boxes->PressKey(Qt::Key_Return);
         Click(1);
         QCOMPARE(EndStatus(), 0);
-        QCOMPARE(ReadBytes(Archive()), Line("01/01/2027", "keep me", "-5", "1 anno") + B);
+        QCOMPARE(ReadBytes(archive), Line("01/01/2027", "keep me", "-5", "1 anno") + B);
+        QDir::setCurrent(dir->path());
     }
 };
 

@@ -1,0 +1,101 @@
+#include "ArchiveFile.h"
+#include "TinyDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+RecordTable Records(int count)
+{
+    RecordTable table;
+    table.BeginLoad();
+    table.ForgetRecords();
+    for (int n = 1; n <= count; ++n)
+        table.AddLoadedRecord("01/01/2027", QString("Scadenza %1").arg(n), "-5", "1 anno");
+    return table;
+}
+
+} // namespace
+
+class TestSaveFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void diskFillsDuringSave()
+    {
+        QTemporaryDir dir;
+        TinyDisk disk(dir.path(), 64);
+        if (!disk.mounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        const QByteArray old = FormatArchive(Records(3));
+        {
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        QVERIFY(disk.Fill("filler", 8 * 1024));
+        const SaveResult result = SaveArchive(Records(999), archive);
+        QCOMPARE(result.error, SaveError::DiskFull);
+        QVERIFY(!result.detail.isEmpty());
+        QCOMPARE(ReadBytes(archive), old);
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, QStringList({ARCHIVE_FILE_NAME, "filler"}));
+    }
+
+    // A save killed at any moment leaves the old archive or the new one, never a mixture.
+    void killedDuringSave()
+    {
+        QTemporaryDir dir;
+        const QString saver = QCoreApplication::applicationDirPath() + "/save_loop";
+        QProcess print;
+        print.start(saver, {"--print"});
+        QVERIFY(print.waitForFinished());
+        const QByteArray both = print.readAllStandardOutput();
+        const QByteArray a = both.left(both.size() / 2), b = both.mid(both.size() / 2);
+        QVERIFY(a.size() == 999 * 62 && a != b);
+
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QRandomGenerator random(42);
+        int leftovers = 0;
+        for (int round = 0; round < 40; ++round) {
+            QProcess loop;
+            loop.setWorkingDirectory(dir.path());
+            loop.start(saver, QStringList());
+            QVERIFY(loop.waitForStarted());
+            QTest::qSleep(random.bounded(5, 60));
+            ::kill(pid_t(loop.processId()), SIGKILL);
+            QVERIFY(loop.waitForFinished());
+            QCOMPARE(loop.exitStatus(), QProcess::CrashExit);
+            const QByteArray now = ReadBytes(archive);
+            QVERIFY2(now == a || now == b,
+                     qPrintable(QString("round %1: %2 bytes").arg(round).arg(now.size())));
+            // A kill can leave the save's temporary file behind; a completed save never does.
+            for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+                if (name != ARCHIVE_FILE_NAME) {
+                    ++leftovers;
+                    QVERIFY(QFile::remove(QDir(dir.path()).filePath(name)));
+                }
+            }
+        }
+        qInfo("temporary files left by killed saves: %d of 40", leftovers);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveFaults)
+#include "tst_savefaults.moc"
