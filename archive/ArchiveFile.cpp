@@ -7,23 +7,31 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-struct LineReader
+// Splits the data into lines. The next CR and the next LF are each searched for once and kept,
+// so that a file with only one kind of line end is not searched to its end for every line.
+class LineReader
 {
-    const char *pos;
-    const char *end;
+public:
+    LineReader(const char *begin, const char *end)
+        : pos(begin), end(end), nextCr(Find(begin, '\r')), nextLf(Find(begin, '\n'))
+    {
+    }
 
     // The next line without its end (CR LF, LF or a lone CR); false at the end of the data.
     bool next(const char *&lineStart, qsizetype &lineSize)
     {
         if (pos == end)
             return false;
-        const char *lineEnd = pos;
-        while (lineEnd != end && *lineEnd != '\r' && *lineEnd != '\n')
-            ++lineEnd;
+        if (nextCr < pos)
+            nextCr = Find(pos, '\r');
+        if (nextLf < pos)
+            nextLf = Find(pos, '\n');
+        const char *lineEnd = std::min(nextCr, nextLf);
         lineStart = pos;
         lineSize = lineEnd - pos;
         pos = lineEnd;
@@ -31,6 +39,18 @@ struct LineReader
             ++pos;
         return lineSize > 0;
     }
+
+private:
+    const char *Find(const char *from, char c) const
+    {
+        const void *found = std::memchr(from, c, size_t(end - from));
+        return found ? static_cast<const char *>(found) : end;
+    }
+
+    const char *pos;
+    const char *end;
+    const char *nextCr;
+    const char *nextLf;
 };
 
 QString FieldOf(const char *line, qsizetype size, const FieldLayout &field, bool toLineEnd)
@@ -63,10 +83,10 @@ qsizetype ParseArchive(const QByteArray &bytes, RecordTable &table)
             ++leftOut;
             continue;
         }
-        QString fields[COLUMN_COUNT];
-        for (int f = 0; f < COLUMN_COUNT; ++f)
-            fields[f] = FieldOf(line, size, FIELD_LAYOUT[f], f == COLUMN_COUNT - 1);
-        table.AddLoadedRecord(fields[0], fields[1], fields[2], fields[3]);
+        table.AddLoadedRecord(FieldOf(line, size, FIELD_LAYOUT[0], false),
+                              FieldOf(line, size, FIELD_LAYOUT[1], false),
+                              FieldOf(line, size, FIELD_LAYOUT[2], false),
+                              FieldOf(line, size, FIELD_LAYOUT[3], true));
     }
     return leftOut;
 }

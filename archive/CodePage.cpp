@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace CodePage {
 namespace {
@@ -24,11 +25,23 @@ char EncodeChar(char32_t c)
     return static_cast<char>(0x80 + (found - HIGH_CONTROLS.begin()));
 }
 
+// Whether any byte is one of 0x80 to 0x9F: a loop without an early exit, which compilers vectorise.
+bool HasHighControls(const char *bytes, qsizetype size)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes);
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        any |= (data[i] & 0xE0) == 0x80;
+    return any != 0;
+}
+
 } // namespace
 
 QString Decode(const char *bytes, qsizetype size)
 {
     QString text = QString::fromLatin1(bytes, size);
+    if (!HasHighControls(bytes, size))
+        return text;
     for (qsizetype i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte >= 0x80 && byte < 0xA0)
@@ -39,15 +52,25 @@ QString Decode(const char *bytes, qsizetype size)
 
 void AppendField(QByteArray &out, const QString &text, qsizetype width)
 {
-    qsizetype written = 0;
-    for (qsizetype i = 0; i < text.size() && written < width; ++written) {
-        const QChar unit = text[i++];
+    const qsizetype at = out.size();
+    out.resize(at + width);
+    char *field = out.data() + at;
+    const QChar *source = text.constData();
+    const qsizetype size = text.size();
+    // Most text is plain ASCII: copied as it is, with no further question.
+    qsizetype i = 0;
+    for (const qsizetype plain = std::min(size, width); i < plain && source[i].unicode() < 0x80;
+         ++i)
+        field[i] = char(source[i].unicode());
+    qsizetype written = i;
+    for (; i < size && written < width; ++written) {
+        const QChar unit = source[i++];
         char32_t c = unit.unicode();
-        if (unit.isHighSurrogate() && i < text.size() && text[i].isLowSurrogate())
-            c = QChar::surrogateToUcs4(unit, text[i++]);
-        out.append(EncodeChar(c));
+        if (unit.isHighSurrogate() && i < size && source[i].isLowSurrogate())
+            c = QChar::surrogateToUcs4(unit, source[i++]);
+        field[written] = EncodeChar(c);
     }
-    out.append(width - written, ' ');
+    std::memset(field + written, ' ', size_t(width - written));
 }
 
 } // namespace CodePage

@@ -1,5 +1,7 @@
 #include "RecordTable.h"
 
+#include <utility>
+
 const QString &RecordTable::Field(Column column, qint16 slot) const
 {
     Q_ASSERT(slot >= 0 && slot < SLOT_COUNT);
@@ -12,16 +14,16 @@ QString &RecordTable::slot(Column column, qint16 slot)
     return columns[static_cast<int>(column)][slot];
 }
 
-bool RecordTable::AddLoadedRecord(const QString &date, const QString &description,
-                                  const QString &notice, const QString &renewal)
+bool RecordTable::AddLoadedRecord(QString date, QString description, QString notice,
+                                  QString renewal)
 {
     if (count >= MAX_RECORDS)
         return false;
     ++count;
-    slot(Column::Dates, count) = date;
-    slot(Column::Descriptions, count) = description;
-    slot(Column::Notices, count) = notice;
-    slot(Column::Renewals, count) = renewal;
+    slot(Column::Dates, count) = std::move(date);
+    slot(Column::Descriptions, count) = std::move(description);
+    slot(Column::Notices, count) = std::move(notice);
+    slot(Column::Renewals, count) = std::move(renewal);
     return true;
 }
 

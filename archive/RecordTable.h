@@ -27,8 +27,7 @@ public:
     void BeginLoad() { current = 1; }
     void ForgetRecords() { count = 0; }
     // False, changing nothing, when the table already holds MAX_RECORDS.
-    bool AddLoadedRecord(const QString &date, const QString &description, const QString &notice,
-                         const QString &renewal);
+    bool AddLoadedRecord(QString date, QString description, QString notice, QString renewal);
 
     void StoreField(Column column, const QString &text);
     void MovePrevious();
