@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the program (binary, desktop entry, icon) and checks its file list
+# and its dependencies. With --install it also installs the package with apt and starts the
+# installed program under Xvfb on a copy of the demo archive.
+# Usage: scripts/package.sh [--install]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev
+
+build=build/package
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target scadiario
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/scadiario_*.deb | head -n 1)
+echo "$deb"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for path in ./usr/bin/scadiario ./usr/share/applications/scadiario.desktop \
+    ./usr/share/icons/hicolor/scalable/apps/scadiario.svg; do
+    grep -qx "$path" <<<"$files" || fail "the package lacks $path"
+done
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-comic-neue; do
+    grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package"
+done
+echo "files and dependencies: ok ($depends)"
+
+[ "${1:-}" = --install ] || exit 0
+ensure_packages xvfb xauth x11-utils
+if [ "$(id -u)" -eq 0 ]; then apt=(apt-get); else apt=(sudo apt-get); fi
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "./$deb" >/dev/null
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+cp examples/Scadiario.TXT "$work/"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+(cd "$work" && DISPLAY=":$(cat "$work/display")" scadiario >/dev/null 2>&1) &
+for _ in $(seq 100); do
+    DISPLAY=":$(cat "$work/display")" xwininfo -root -tree 2>/dev/null |
+        grep -q '"Scadiario   by Valtrenza  "' && { echo "installed scadiario started: ok"; exit 0; }
+    sleep 0.1
+done
+fail "the installed scadiario did not open its window"
