@@ -42,7 +42,7 @@ struct Folder
     }
 };
 
-void RawRead(benchmark::State &state, const QByteArray &bytes)
+void BM_RawRead(benchmark::State &state, const QByteArray &bytes)
 {
     Folder folder(bytes);
     for (auto _ : state) {
@@ -53,7 +53,7 @@ void RawRead(benchmark::State &state, const QByteArray &bytes)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void Load(benchmark::State &state, const QByteArray &bytes)
+void BM_LoadArchive(benchmark::State &state, const QByteArray &bytes)
 {
     Folder folder(bytes);
     RecordTable table;
@@ -64,7 +64,7 @@ void Load(benchmark::State &state, const QByteArray &bytes)
 
 // The least any loader holding QStrings must do: read the bytes and widen each field into a
 // QString of its own, in a table that lets go of the previous load's texts.
-void ReadAndWiden(benchmark::State &state, const QByteArray &bytes)
+void BM_ReadAndWiden(benchmark::State &state, const QByteArray &bytes)
 {
     Folder folder(bytes);
     std::vector<QString> fields(size_t(COLUMN_COUNT) * RecordTable::SLOT_COUNT);
@@ -89,36 +89,6 @@ void ReadAndWiden(benchmark::State &state, const QByteArray &bytes)
         }
         benchmark::DoNotOptimize(fields.data());
     }
-}
-
-void BM_ReadAndWiden999(benchmark::State &state)
-{
-    ReadAndWiden(state, FullArchive());
-}
-
-void BM_ReadAndWiden10MiBLine(benchmark::State &state)
-{
-    ReadAndWiden(state, LongLine());
-}
-
-void BM_RawRead999(benchmark::State &state)
-{
-    RawRead(state, FullArchive());
-}
-
-void BM_LoadArchive999(benchmark::State &state)
-{
-    Load(state, FullArchive());
-}
-
-void BM_RawRead10MiBLine(benchmark::State &state)
-{
-    RawRead(state, LongLine());
-}
-
-void BM_LoadArchive10MiBLine(benchmark::State &state)
-{
-    Load(state, LongLine());
 }
 
 void BM_RawWrite999(benchmark::State &state)
@@ -166,12 +136,12 @@ void BM_FormatArchive999(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_RawRead999);
-BENCHMARK(BM_ReadAndWiden999);
-BENCHMARK(BM_ReadAndWiden10MiBLine);
-BENCHMARK(BM_LoadArchive999);
-BENCHMARK(BM_RawRead10MiBLine);
-BENCHMARK(BM_LoadArchive10MiBLine);
+BENCHMARK_CAPTURE(BM_RawRead, 999, FullArchive());
+BENCHMARK_CAPTURE(BM_ReadAndWiden, 999, FullArchive());
+BENCHMARK_CAPTURE(BM_LoadArchive, 999, FullArchive());
+BENCHMARK_CAPTURE(BM_RawRead, 10MiBLine, LongLine());
+BENCHMARK_CAPTURE(BM_ReadAndWiden, 10MiBLine, LongLine());
+BENCHMARK_CAPTURE(BM_LoadArchive, 10MiBLine, LongLine());
 BENCHMARK(BM_RawWrite999);
 BENCHMARK(BM_RawWriteSynced999);
 BENCHMARK(BM_SaveArchive999);
@@ -179,10 +149,10 @@ BENCHMARK(BM_FormatArchive999);
 
 int main(int argc, char **argv)
 {
-    CompareWith("BM_LoadArchive999", "BM_RawRead999", 2.0);
-    CompareWith("BM_LoadArchive999", "BM_ReadAndWiden999", 2.0);
-    CompareWith("BM_LoadArchive10MiBLine", "BM_RawRead10MiBLine", 2.0);
-    CompareWith("BM_LoadArchive10MiBLine", "BM_ReadAndWiden10MiBLine", 2.0);
+    CompareWith("BM_LoadArchive/999", "BM_RawRead/999", 2.0);
+    CompareWith("BM_LoadArchive/999", "BM_ReadAndWiden/999", 2.0);
+    CompareWith("BM_LoadArchive/10MiBLine", "BM_RawRead/10MiBLine", 2.0);
+    CompareWith("BM_LoadArchive/10MiBLine", "BM_ReadAndWiden/10MiBLine", 2.0);
     CompareWith("BM_SaveArchive999", "BM_RawWrite999", 2.0);
     CompareWith("BM_SaveArchive999", "BM_RawWriteSynced999", 2.0);
     return RunBenchmarksWithRatios(argc, argv);

@@ -30,22 +30,26 @@ RecordTable Loaded(const QByteArray &bytes, qsizetype *leftOut)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     qsizetype leftOut = 0;
     const RecordTable first = Loaded(bytes, &leftOut);
     Require(first.Count() >= 0 && first.Count() <= RecordTable::MAX_RECORDS, "Count within 0..999");
     Require(first.Current() == 1, "Current is 1 after loading");
-    Require(leftOut == 0 || first.Count() == RecordTable::MAX_RECORDS, "records left out of a full table only");
+    Require(leftOut == 0 || first.Count() == RecordTable::MAX_RECORDS,
+            "records left out of a full table only");
 
     const QByteArray stored = FormatArchive(first);
-    Require(stored.size() == qsizetype(first.Count()) * (LINE_WIDTH + 2), "lines of 60 characters and CR LF");
+    Require(stored.size() == qsizetype(first.Count()) * (LINE_WIDTH + 2),
+            "lines of 60 characters and CR LF");
 
     qsizetype leftOutAgain = 0;
     const RecordTable second = Loaded(stored, &leftOutAgain);
     Require(leftOutAgain == 0 && second.Count() == first.Count(), "the same records again");
     for (qint16 n = 1; n <= first.Count(); ++n) {
         for (const FieldLayout &field : FIELD_LAYOUT) {
-            const QString cut = first.Field(field.column, n).left(field.width).leftJustified(field.width, ' ');
+            const QString cut =
+                first.Field(field.column, n).left(field.width).leftJustified(field.width, ' ');
             Require(second.Field(field.column, n) == cut, "each field cut or padded to its width");
         }
     }
