@@ -65,9 +65,13 @@ start() {
     app=$!
     pids+=($app)
 }
-# Waits up to 10 s for the program to end and checks its exit status.
-ends_with() {
-    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+# Presses Return in the box on show (its default button), again if the keyboard had not reached
+# the box yet, until the program ends; then checks its exit status.
+answer_and_end_with() {
+    for _ in $(seq 5); do
+        xdotool key Return
+        for _ in $(seq 20); do kill -0 "$app" 2>/dev/null || break 2; sleep 0.1; done
+    done
     kill -0 "$app" 2>/dev/null && fail "the program did not end"
     local status=0
     wait "$app" || status=$?
@@ -79,8 +83,7 @@ mkdir "$work/empty"
 start "$work/empty"
 await find_window "Scadiario" || fail "no error box for a missing archive"
 sleep 0.3
-xdotool key Return
-ends_with 1
+answer_and_end_with 1
 [ -z "$(ls -A "$work/empty")" ] || fail "a missing archive left something behind"
 
 start "$work/home"
@@ -112,8 +115,7 @@ type_text "Rinnovo patente"
 keys alt+f
 await find_window "Termina il programma" || fail "the question did not appear"
 sleep 0.3
-keys Return                  # Yes, the default
-ends_with 0
+answer_and_end_with 0        # Yes, the default
 cmp "$work/expected" "$work/home/Scadiario.TXT" || {
     od -c "$work/home/Scadiario.TXT" | head -20 >&2
     fail "the archive does not hold what was typed"
