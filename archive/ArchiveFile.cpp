@@ -8,7 +8,10 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +73,26 @@ SaveError ErrorOf(const QFileDevice &file, const QString &path, qsizetype needed
     return full ? SaveError::DiskFull : SaveError::WriteFailed;
 }
 
+// For a folder that takes no new file, where the archive itself may be written: the archive is
+// written over in place. It is first given room for the new bytes, so that a full disk fails
+// before any old byte is overwritten (emptying the file first, as a plain rewrite does, would lose
+// the archive there).
+SaveResult WriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return {SaveError::CannotCreate, file.errorString()};
+    if (bytes.size() > file.size()) {
+        if (const int error = posix_fallocate(file.handle(), 0, bytes.size()))
+            return {error == ENOSPC ? SaveError::DiskFull : SaveError::WriteFailed,
+                    QString::fromLocal8Bit(std::strerror(error))};
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.resize(bytes.size()) ||
+        fsync(file.handle()) != 0)
+        return {ErrorOf(file, path, bytes.size()), file.errorString()};
+    return {};
+}
+
 } // namespace
 
 qsizetype ParseArchive(const QByteArray &bytes, RecordTable &table)
@@ -127,10 +150,11 @@ SaveResult SaveArchive(const RecordTable &table, const QString &path)
 {
     const QByteArray bytes = FormatArchive(table);
     QSaveFile file(path);
-    // Where the folder takes no new file but the archive itself may be written, write in place.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (QFileInfo(path).isFile() && QFileInfo(path).isWritable())
+            return WriteInPlace(path, bytes);
         return {SaveError::CannotCreate, file.errorString()};
+    }
     // Qt 6.4's commit() renames the temporary file even when its last flush failed, so a short
     // write (a full disk, a file size limit) is caught here, before commit can hide it.
     if (file.write(bytes) != bytes.size() || !file.flush()) {

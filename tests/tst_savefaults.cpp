@@ -1,5 +1,6 @@
 #include "ArchiveFile.h"
 #include "TinyDisk.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,29 @@ private slots:
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         QCOMPARE(left, QStringList({ARCHIVE_FILE_NAME, "filler"}));
+    }
+
+    // The folder takes no temporary file, so the archive is written in place; the disk has no
+    // room for the larger archive. The old bytes must still be there.
+    void diskFullWhenWritingInPlace()
+    {
+        QTemporaryDir dir;
+        TinyDisk disk(dir.path(), 64);
+        if (!disk.mounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        const QByteArray old = FormatArchive(Records(3));
+        {
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        QVERIFY(QFile::setPermissions(archive, QFile::Permissions(0x6666)));
+        QVERIFY(disk.Fill("filler", 8 * 1024));
+        const int status =
+            RunUnprivileged([&] { return int(SaveArchive(Records(999), archive).error); });
+        QCOMPARE(status, int(SaveError::DiskFull));
+        QCOMPARE(ReadBytes(archive), old);
     }
 
     // A save killed at any moment leaves the old archive or the new one, never a mixture.
