@@ -68,15 +68,13 @@ void Form1::Form_Activate()
 {
     const LoadResult loaded = LoadArchive(table);
     if (loaded.error != LoadError::None) {
-        QMessageBox::critical(this, Messages::PROGRAM_TITLE,
-                              Messages::LoadFailed(loaded, QDir::currentPath()));
+        Tell(QMessageBox::Critical, Messages::LoadFailed(loaded, QDir::currentPath()));
         EndProgram(1);
         return;
     }
     ShowRecord();
     if (loaded.recordsLeftOut > 0)
-        QMessageBox::warning(this, Messages::PROGRAM_TITLE,
-                             Messages::RecordsLeftOut(loaded.recordsLeftOut));
+        Tell(QMessageBox::Warning, Messages::RecordsLeftOut(loaded.recordsLeftOut));
 }
 
 void Form1::ShowRecord()
@@ -143,13 +141,13 @@ void Form1::Command4_Click()
     if (table.AppendRecord())
         ShowRecord();
     else
-        Tell(Messages::ArchiveFull());
+        Tell(QMessageBox::Information, Messages::ArchiveFull());
 }
 
 void Form1::Command5_Click()
 {
     if (table.Count() < 1)
-        Tell(Messages::NothingToDelete());
+        Tell(QMessageBox::Information, Messages::NothingToDelete());
     else if (Ask(Messages::DELETE_PROMPT, Messages::DELETE_TITLE) && table.RemoveCurrent())
         ShowRecord();
 }
@@ -158,14 +156,18 @@ bool Form1::Ask(const char *prompt, const char *title)
 {
     QMessageBox question(QMessageBox::NoIcon, title, prompt, QMessageBox::Yes | QMessageBox::No,
                          this);
+    question.setTextFormat(Qt::PlainText);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::No);
     return question.exec() == QMessageBox::Yes;
 }
 
-void Form1::Tell(const QString &text)
+// Plain text always: a folder's name is shown as it is, never read as markup.
+void Form1::Tell(QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox::information(this, Messages::PROGRAM_TITLE, text);
+    QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 // On failure the window stays open with every edit, so that nothing typed is lost.
@@ -173,8 +175,7 @@ bool Form1::StoreArchive()
 {
     const SaveResult saved = SaveArchive(table);
     if (saved.error != SaveError::None)
-        QMessageBox::critical(this, Messages::PROGRAM_TITLE,
-                              Messages::SaveFailed(saved, QDir::currentPath()));
+        Tell(QMessageBox::Critical, Messages::SaveFailed(saved, QDir::currentPath()));
     return saved.error == SaveError::None;
 }
 

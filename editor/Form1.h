@@ -2,6 +2,7 @@
 
 #include "RecordTable.h"
 
+#include <QMessageBox>
 #include <QWidget>
 
 class QLineEdit;
@@ -43,7 +44,7 @@ private:
 
     void ActivateOnce();
     bool Ask(const char *prompt, const char *title);
-    void Tell(const QString &text);
+    void Tell(QMessageBox::Icon icon, const QString &text);
     bool StoreArchive();
     void EndProgram(int status);
 

@@ -507,13 +507,21 @@ private slots:
     {
         QTest::addColumn<bool>("folder");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << false << "Il file non esiste.";
-        QTest::newRow("folder") << true << "Al posto del file c'è una cartella con lo stesso nome.";
+        QTest::addColumn<QString>("workingDirectory");
+        QTest::newRow("missing") << false << "Il file non esiste."
+                                 << ".";
+        QTest::newRow("folder") << true << "Al posto del file c'è una cartella con lo stesso nome."
+                                << ".";
+        QTest::newRow("folder named like markup") << false << "Il file non esiste."
+                                                  << "<b>casa</b>";
     }
     void loadFailure()
     {
         QFETCH(bool, folder);
         QFETCH(QString, reason);
+        QFETCH(QString, workingDirectory);
+        QVERIFY(QDir().mkpath(workingDirectory));
+        QVERIFY(QDir::setCurrent(workingDirectory));
         if (folder)
             QVERIFY(QDir().mkdir(ARCHIVE_FILE_NAME));
         boxes->PressKey(Qt::Key_Return);
@@ -523,6 +531,7 @@ private slots:
         const QString text = boxes->seen.first().text;
         QVERIFY2(text.contains(reason), qPrintable(text));
         QVERIFY(text.contains(QDir::currentPath()));
+        QCOMPARE(boxes->seen.first().format, Qt::PlainText);
         QVERIFY(text.contains("file vuoto"));
         QCOMPARE(Text(5)->text(), "Text5");
         QCOMPARE(QDir().entryList(QDir::Files).size(), 0);

@@ -31,10 +31,8 @@ void MessageBoxes::Poll()
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     if (box->defaultButton())
         defaultButton = box->standardButton(box->defaultButton());
-    seen << Seen{box->windowTitle(),     box->text(),   box->icon(),
-                 box->standardButtons(), defaultButton, !answers.isEmpty()};
-    if (onOpen)
-        std::exchange(onOpen, nullptr)();
+    seen << Seen{box->windowTitle(), box->text(),       box->icon(),       box->standardButtons(),
+                 defaultButton,      box->textFormat(), !answers.isEmpty()};
     if (answers.isEmpty())
         QTest::keyClick(box, Qt::Key_Escape);
     else

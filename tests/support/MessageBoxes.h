@@ -21,6 +21,7 @@ public:
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
+        Qt::TextFormat format;
         bool expected;
     };
 
@@ -28,8 +29,6 @@ public:
 
     void PressKey(int key);
     void Click(QMessageBox::StandardButton button);
-    // Runs this when the next box opens, before it is answered.
-    void OnOpen(std::function<void()> action) { onOpen = std::move(action); }
 
     QList<Seen> seen;
     int Pending() const { return int(answers.size()); }
@@ -39,6 +38,5 @@ private:
 
     QTimer timer;
     QList<std::function<void(QMessageBox *)>> answers;
-    std::function<void()> onOpen;
     QPointer<QMessageBox> answered; // a box may take a moment to close
 };
