@@ -51,41 +51,41 @@ constexpr ControlSpec FORM1_CONTROLS[] = {
 };
 // clang-format on
 
-QWidget *CreateControl(const ControlSpec &spec, QWidget *form)
+QWidget *CreateControl(const ControlSpec &row, QWidget *form)
 {
     QPalette::ColorRole colourRole = QPalette::WindowText;
     QWidget *control = nullptr;
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::Button:
-        control = new QPushButton(spec.caption, form);
+        control = new QPushButton(row.caption, form);
         colourRole = QPalette::Button;
         break;
     case ControlKind::TextBox: {
-        auto *box = new QLineEdit(spec.caption, form);
+        auto *box = new QLineEdit(row.caption, form);
         box->setMaxLength(std::numeric_limits<int>::max());
-        box->setAlignment(spec.alignment);
+        box->setAlignment(row.alignment);
         control = box;
         colourRole = QPalette::Text;
         break;
     }
     case ControlKind::Label: {
-        auto *label = new QLabel(spec.caption, form);
+        auto *label = new QLabel(row.caption, form);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
-        label->setAlignment(spec.alignment);
+        label->setAlignment(row.alignment);
         control = label;
         break;
     }
     }
-    control->setObjectName(spec.name);
-    control->setGeometry(FromTwips(QRect(spec.left, spec.top, spec.width, spec.height)));
-    QFont font(spec.font.family);
-    font.setPointSizeF(spec.font.points);
-    font.setBold(spec.font.bold);
+    control->setObjectName(row.name);
+    control->setGeometry(FromTwips(QRect(row.left, row.top, row.width, row.height)));
+    QFont font(row.font.family);
+    font.setPointSizeF(row.font.points);
+    font.setBold(row.font.bold);
     control->setFont(font);
-    if (spec.colour != DEFAULT_COLOUR) {
+    if (row.colour != DEFAULT_COLOUR) {
         QPalette palette = control->palette();
-        palette.setColor(colourRole, QColor::fromRgb(spec.colour));
+        palette.setColor(colourRole, QColor::fromRgb(row.colour));
         control->setPalette(palette);
     }
     return control;
@@ -116,15 +116,15 @@ QRect FromTwips(const QRect &twips)
 void BuildForm1Controls(QWidget *form)
 {
     std::vector<std::pair<int, QWidget *>> focusOrder;
-    for (const ControlSpec &spec : FORM1_CONTROLS) {
-        QWidget *control = CreateControl(spec, form);
-        if (spec.kind != ControlKind::Label)
-            focusOrder.emplace_back(spec.tab, control);
+    for (const ControlSpec &row : FORM1_CONTROLS) {
+        QWidget *control = CreateControl(row, form);
+        if (row.kind != ControlKind::Label)
+            focusOrder.emplace_back(row.tab, control);
     }
-    for (const ControlSpec &spec : FORM1_CONTROLS) {
-        if (spec.labels)
-            form->findChild<QWidget *>(spec.labels)
-                ->setAccessibleName(AccessibleNameOf(spec.caption));
+    for (const ControlSpec &row : FORM1_CONTROLS) {
+        if (row.labels)
+            form->findChild<QWidget *>(row.labels)
+                ->setAccessibleName(AccessibleNameOf(row.caption));
     }
     std::sort(focusOrder.begin(), focusOrder.end());
     for (size_t i = 1; i < focusOrder.size(); ++i)
