@@ -1,5 +1,6 @@
 #include "ArchiveFile.h"
 #include "CodePage.h"
+#include "Fixtures.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -32,29 +33,6 @@ QList<Record> RecordsOf(const RecordTable &table)
         records << r;
     }
     return records;
-}
-
-RecordTable TableOf(const QList<Record> &records)
-{
-    RecordTable table;
-    table.BeginLoad();
-    table.ForgetRecords();
-    for (const Record &r : records)
-        table.AddLoadedRecord(r[0], r[1], r[2], r[3]);
-    return table;
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QByteArray Lines(int count)
@@ -207,7 +185,7 @@ private slots:
 
     void loadFromWorkingDirectory()
     {
-        WriteBytes(ARCHIVE_FILE_NAME, Lines(1001));
+        QVERIFY(WriteBytes(ARCHIVE_FILE_NAME, Lines(1001)));
         RecordTable table;
         const LoadResult result = LoadArchive(table);
         QCOMPARE(result.error, LoadError::None);
@@ -243,7 +221,7 @@ private slots:
 
     void loadAccessDenied()
     {
-        WriteBytes(ARCHIVE_FILE_NAME, THREE_RECORDS);
+        QVERIFY(WriteBytes(ARCHIVE_FILE_NAME, THREE_RECORDS));
         QVERIFY(QFile::setPermissions(ARCHIVE_FILE_NAME, QFile::WriteOwner));
         QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
         const int status = RunUnprivileged([] {
@@ -263,7 +241,7 @@ private slots:
 
     void saveWithNoRecordEmptiesTheFile()
     {
-        WriteBytes(archive, THREE_RECORDS);
+        QVERIFY(WriteBytes(archive, THREE_RECORDS));
         QCOMPARE(SaveArchive(TableOf({})).error, SaveError::None);
         QCOMPARE(ReadBytes(archive), QByteArray());
         RecordTable table;
@@ -273,7 +251,7 @@ private slots:
 
     void saveKeepsPermissions()
     {
-        WriteBytes(archive, THREE_RECORDS);
+        QVERIFY(WriteBytes(archive, THREE_RECORDS));
         const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(archive, mode));
         QCOMPARE(SaveArchive(TableOf({{"a", "b", "c", "d"}})).error, SaveError::None);
@@ -283,7 +261,7 @@ private slots:
     void saveWritesThroughSymbolicLink()
     {
         QVERIFY(QDir().mkdir("real"));
-        WriteBytes("real/archive.txt", THREE_RECORDS);
+        QVERIFY(WriteBytes("real/archive.txt", THREE_RECORDS));
         QVERIFY(QFile::link("real/archive.txt", ARCHIVE_FILE_NAME));
         QCOMPARE(SaveArchive(TableOf({})).error, SaveError::None);
         QVERIFY(QFileInfo(ARCHIVE_FILE_NAME).isSymLink());
@@ -293,7 +271,7 @@ private slots:
     void saveInFolderThatTakesNoNewFile()
     {
         // The folder refuses a temporary file, the archive itself is writable: written in place.
-        WriteBytes(archive, THREE_RECORDS);
+        QVERIFY(WriteBytes(archive, THREE_RECORDS));
         QVERIFY(QFile::setPermissions(archive, QFile::ReadOther | QFile::WriteOther |
                                                    QFile::ReadOwner | QFile::WriteOwner));
         QVERIFY(QFile::setPermissions(dir->path(), QFile::ReadOther | QFile::ExeOther |
@@ -323,7 +301,7 @@ private slots:
             error = SaveArchive(table).error;
             QVERIFY(QFileInfo(ARCHIVE_FILE_NAME).isDir());
         } else if (cause == "fsize") {
-            WriteBytes(archive, THREE_RECORDS);
+            QVERIFY(WriteBytes(archive, THREE_RECORDS));
             rlimit old{};
             QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
             rlimit tight = old;
@@ -335,7 +313,7 @@ private slots:
             std::signal(SIGXFSZ, oldHandler);
             QCOMPARE(ReadBytes(archive), THREE_RECORDS);
         } else {
-            WriteBytes(archive, THREE_RECORDS);
+            QVERIFY(WriteBytes(archive, THREE_RECORDS));
             QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadOther));
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7777)));
             error =

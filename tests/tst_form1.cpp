@@ -1,4 +1,5 @@
 #include "ArchiveFile.h"
+#include "Fixtures.h"
 #include "Fonts.h"
 #include "Form1.h"
 #include "MessageBoxes.h"
@@ -32,12 +33,6 @@ const QByteArray A = Line("01/01/2027", "Bollo auto", "-5", "1 anno");
 const QByteArray B = Line("15/03/2027", "Revisione caldaia", "0", "2 anni");
 const QByteArray C = Line("30/06/2027", "Passaporto", "+1", "10 anni");
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 QByteArray ManyLines(int count)
 {
     QByteArray out;
@@ -64,12 +59,7 @@ class TestForm1 : public QObject
     }
     QString Archive() const { return dir->filePath(ARCHIVE_FILE_NAME); }
 
-    void WriteArchive(const QByteArray &bytes)
-    {
-        QFile file(Archive());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void WriteArchive(const QByteArray &bytes) { QVERIFY(WriteBytes(Archive(), bytes)); }
 
     // Opens the window on the archive as it stands, as the program does.
     void Open()
@@ -595,11 +585,7 @@ private slots:
             QVERIFY(QDir::setCurrent("disk"));
         }
         const QString archive = QDir::current().filePath(ARCHIVE_FILE_NAME);
-        {
-            QFile file(archive);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(A + B);
-        }
+        QVERIFY(WriteBytes(archive, A + B));
         Open();
         Type(2, "keep me");
 

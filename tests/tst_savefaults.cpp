@@ -1,4 +1,5 @@
 #include "ArchiveFile.h"
+#include "Fixtures.h"
 #include "TinyDisk.h"
 #include "Unprivileged.h"
 
@@ -13,21 +14,24 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 RecordTable Records(int count)
 {
-    RecordTable table;
-    table.BeginLoad();
-    table.ForgetRecords();
+    QList<QStringList> records;
     for (int n = 1; n <= count; ++n)
-        table.AddLoadedRecord("01/01/2027", QString("Scadenza %1").arg(n), "-5", "1 anno");
-    return table;
+        records.append({"01/01/2027", QString("Scadenza %1").arg(n), "-5", "1 anno"});
+    return TableOf(records);
 }
+
+// A tiny disk holding a three-record archive, filled until less than 8 KiB is free.
+struct FullDisk
+{
+    QTemporaryDir dir;
+    TinyDisk disk{dir.path(), 64};
+    QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+    QByteArray old = FormatArchive(Records(3));
+
+    bool Fill() { return WriteBytes(archive, old) && disk.Fill("filler", 8 * 1024); }
+};
 
 } // namespace
 
@@ -38,23 +42,15 @@ class TestSaveFaults : public QObject
 private slots:
     void diskFillsDuringSave()
     {
-        QTemporaryDir dir;
-        TinyDisk disk(dir.path(), 64);
-        if (!disk.mounted())
+        FullDisk full;
+        if (!full.disk.mounted())
             QSKIP("mounting a tmpfs needs root");
-        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
-        const QByteArray old = FormatArchive(Records(3));
-        {
-            QFile file(archive);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(old);
-        }
-        QVERIFY(disk.Fill("filler", 8 * 1024));
-        const SaveResult result = SaveArchive(Records(999), archive);
+        QVERIFY(full.Fill());
+        const SaveResult result = SaveArchive(Records(999), full.archive);
         QCOMPARE(result.error, SaveError::DiskFull);
         QVERIFY(!result.detail.isEmpty());
-        QCOMPARE(ReadBytes(archive), old);
-        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(ReadBytes(full.archive), full.old);
+        QStringList left = QDir(full.dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         QCOMPARE(left, QStringList({ARCHIVE_FILE_NAME, "filler"}));
     }
@@ -63,23 +59,15 @@ private slots:
     // room for the larger archive. The old bytes must still be there.
     void diskFullWhenWritingInPlace()
     {
-        QTemporaryDir dir;
-        TinyDisk disk(dir.path(), 64);
-        if (!disk.mounted())
+        FullDisk full;
+        if (!full.disk.mounted())
             QSKIP("mounting a tmpfs needs root");
-        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
-        const QByteArray old = FormatArchive(Records(3));
-        {
-            QFile file(archive);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(old);
-        }
-        QVERIFY(QFile::setPermissions(archive, QFile::Permissions(0x6666)));
-        QVERIFY(disk.Fill("filler", 8 * 1024));
+        QVERIFY(full.Fill());
+        QVERIFY(QFile::setPermissions(full.archive, QFile::Permissions(0x6666)));
         const int status =
-            RunUnprivileged([&] { return int(SaveArchive(Records(999), archive).error); });
+            RunUnprivileged([&] { return int(SaveArchive(Records(999), full.archive).error); });
         QCOMPARE(status, int(SaveError::DiskFull));
-        QCOMPARE(ReadBytes(archive), old);
+        QCOMPARE(ReadBytes(full.archive), full.old);
     }
 
     // A save killed at any moment leaves the old archive or the new one, never a mixture.
