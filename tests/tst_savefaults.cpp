@@ -83,6 +83,7 @@ private slots:
         QVERIFY(a.size() == 999 * 62 && a != b);
 
         const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QVERIFY(WriteBytes(archive, a)); // a kill may come before the first save completes
         QRandomGenerator random(42);
         int leftovers = 0;
         for (int round = 0; round < 40; ++round) {
