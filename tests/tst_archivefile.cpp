@@ -329,10 +329,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("firstDate");
-        QByteArray binary(64 * 1024, Qt::Uninitialized);
-        QRandomGenerator noise(7);
-        for (char &b : binary)
-            b = char(noise.bounded(256));
+        QByteArray binary = RandomBytes(64 * 1024, 7);
         binary.replace('\r', 'r').replace('\n', 'n');
         QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
                                                                   "01/01/2027Caff\xc3\xa8\r\n")

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -460,10 +459,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("archive");
         QTest::addColumn<QString>("date");
-        QByteArray binary(64 * 1024, Qt::Uninitialized);
-        QRandomGenerator noise(11);
-        for (char &b : binary)
-            b = char(noise.bounded(256));
+        QByteArray binary = RandomBytes(64 * 1024, 11);
         QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
                                                                   "01/01/2027 Caff\xc3\xa8\r\n")
                                                     << QString::fromUtf8("ï»¿01/01/2");

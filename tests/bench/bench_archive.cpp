@@ -91,7 +91,9 @@ void BM_ReadAndWiden(benchmark::State &state, const QByteArray &bytes)
     }
 }
 
-void BM_RawWrite999(benchmark::State &state)
+// One write of the same bytes; synced, it is what a save that survives a power cut must at least
+// do.
+void BM_RawWrite(benchmark::State &state, bool synced)
 {
     const QByteArray bytes = FullArchive();
     Folder folder(bytes);
@@ -99,20 +101,8 @@ void BM_RawWrite999(benchmark::State &state)
         QFile file(folder.archive);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(bytes);
-    }
-}
-
-// The same, made durable: what a save that survives a power cut must at least do.
-void BM_RawWriteSynced999(benchmark::State &state)
-{
-    const QByteArray bytes = FullArchive();
-    Folder folder(bytes);
-    for (auto _ : state) {
-        QFile file(folder.archive);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
-        file.flush();
-        fsync(file.handle());
+        if (synced && file.flush())
+            fsync(file.handle());
     }
 }
 
@@ -142,8 +132,8 @@ BENCHMARK_CAPTURE(BM_LoadArchive, 999, FullArchive());
 BENCHMARK_CAPTURE(BM_RawRead, 10MiBLine, LongLine());
 BENCHMARK_CAPTURE(BM_ReadAndWiden, 10MiBLine, LongLine());
 BENCHMARK_CAPTURE(BM_LoadArchive, 10MiBLine, LongLine());
-BENCHMARK(BM_RawWrite999);
-BENCHMARK(BM_RawWriteSynced999);
+BENCHMARK_CAPTURE(BM_RawWrite, 999, false);
+BENCHMARK_CAPTURE(BM_RawWrite, 999Synced, true);
 BENCHMARK(BM_SaveArchive999);
 BENCHMARK(BM_FormatArchive999);
 
@@ -153,7 +143,7 @@ int main(int argc, char **argv)
     CompareWith("BM_LoadArchive/999", "BM_ReadAndWiden/999", 2.0);
     CompareWith("BM_LoadArchive/10MiBLine", "BM_RawRead/10MiBLine", 2.0);
     CompareWith("BM_LoadArchive/10MiBLine", "BM_ReadAndWiden/10MiBLine", 2.0);
-    CompareWith("BM_SaveArchive999", "BM_RawWrite999", 2.0);
-    CompareWith("BM_SaveArchive999", "BM_RawWriteSynced999", 2.0);
+    CompareWith("BM_SaveArchive999", "BM_RawWrite/999", 2.0);
+    CompareWith("BM_SaveArchive999", "BM_RawWrite/999Synced", 2.0);
     return RunBenchmarksWithRatios(argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 QByteArray ReadBytes(const QString &path)
 {
@@ -22,4 +23,13 @@ RecordTable TableOf(const QList<QStringList> &records)
     for (const QStringList &r : records)
         table.AddLoadedRecord(r[0], r[1], r[2], r[3]);
     return table;
+}
+
+QByteArray RandomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator noise(seed);
+    for (char &b : bytes)
+        b = char(noise.bounded(256));
+    return bytes;
 }

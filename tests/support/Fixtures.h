@@ -11,5 +11,8 @@
 QByteArray ReadBytes(const QString &path);
 bool WriteBytes(const QString &path, const QByteArray &bytes);
 
+// Bytes of no kind at all, the same for the same seed.
+QByteArray RandomBytes(qsizetype size, quint32 seed);
+
 // A table loaded with these records, each as date, description, notice and renewal.
 RecordTable TableOf(const QList<QStringList> &records);
