@@ -19,9 +19,9 @@ fail() {
     [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
     exit 1
 }
-# Waits up to 10 s for a command to succeed.
+# Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
 await() {
-    for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
     return 1
 }
 
