@@ -16,7 +16,8 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL ($mode): $*" >&2
-    [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log" >&2
+    xwininfo -root -tree 2>&1 | grep -E '^ +0x' | sed 's/^/  window: /' >&2 || true
+    for log in "$work"/*.log; do sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done
     exit 1
 }
 # Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
@@ -27,12 +28,12 @@ await() {
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 await test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 if [ "$mode" = wm ]; then
-    openbox >/dev/null 2>&1 &
+    openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
     await xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window || await sh -c \
