@@ -67,14 +67,30 @@ void Form1::ActivateOnce()
 void Form1::Form_Activate()
 {
     const LoadResult loaded = LoadArchive(table);
-    if (loaded.error != LoadError::None) {
-        Tell(QMessageBox::Critical, Messages::LoadFailed(loaded, QDir::currentPath()));
-        EndProgram(1);
-        return;
-    }
+    if (loaded.error != LoadError::None)
+        return FailToLoad(loaded);
     ShowRecord();
     if (loaded.recordsLeftOut > 0)
-        Tell(QMessageBox::Warning, Messages::RecordsLeftOut(loaded.recordsLeftOut));
+        AfterShowing([this, text = Messages::RecordsLeftOut(loaded.recordsLeftOut)] {
+            Tell(QMessageBox::Warning, text);
+        });
+}
+
+// No handler may run on an archive that was not loaded: a store would empty the file.
+void Form1::FailToLoad(const LoadResult &loaded)
+{
+    setEnabled(false);
+    AfterShowing([this, text = Messages::LoadFailed(loaded, QDir::currentPath())] {
+        Tell(QMessageBox::Critical, text);
+        EndProgram(1);
+    });
+}
+
+// A box asked for while the window is being shown opens once the window is on the screen, so that
+// a window manager never sees a dialog for a window it has not mapped yet.
+void Form1::AfterShowing(std::function<void()> action)
+{
+    QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
 }
 
 void Form1::ShowRecord()

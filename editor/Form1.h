@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ArchiveFile.h"
 #include "RecordTable.h"
 
 #include <QMessageBox>
 #include <QWidget>
+
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -43,6 +46,8 @@ private:
     void Command5_Click();
 
     void ActivateOnce();
+    void FailToLoad(const LoadResult &loaded);
+    void AfterShowing(std::function<void()> action);
     bool Ask(const char *prompt, const char *title);
     void Tell(QMessageBox::Icon icon, const QString &text);
     bool StoreArchive();

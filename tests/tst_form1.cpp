@@ -66,6 +66,7 @@ class TestForm1 : public QObject
         form = std::make_unique<Form1>();
         ended = std::make_unique<QSignalSpy>(form.get(), &Form1::programEnded);
         form->show();
+        QTRY_COMPARE(boxes->Pending(), 0); // the boxes that opening shows are answered
         if (form->isVisible()) {
             form->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(form.get()));
