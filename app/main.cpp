@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(":/scadiario.svg"));
 
     Form1 form;
-    // Queued, so that an end asked for while the window is still being shown reaches the loop.
+    // Queued: the loop ends once the handler that asked for the end has returned.
     QObject::connect(&form, &Form1::programEnded, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);
     form.show();

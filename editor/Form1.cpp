@@ -86,8 +86,8 @@ void Form1::FailToLoad(const LoadResult &loaded)
     });
 }
 
-// A box asked for while the window is being shown opens once the window is on the screen, so that
-// a window manager never sees a dialog for a window it has not mapped yet.
+// A box asked for while the window is being shown opens once that showing is done, so that a window
+// manager is never handed a dialog for a window that is not mapped yet.
 void Form1::AfterShowing(std::function<void()> action)
 {
     QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
