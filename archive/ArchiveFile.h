@@ -45,5 +45,7 @@ qsizetype ParseArchive(const QByteArray &bytes, RecordTable &table);
 QByteArray FormatArchive(const RecordTable &table);
 
 LoadResult LoadArchive(RecordTable &table, const QString &path = ARCHIVE_FILE_NAME);
-// Replaces the file as a whole or not at all: on failure the old file is left as it was.
+// Replaces the file as a whole or not at all: on failure the old file is left as it was. In a folder
+// that takes no temporary file the archive is written in place; there a full disk still fails
+// before any old byte is touched, but an I/O error midway can leave old and new bytes mixed.
 SaveResult SaveArchive(const RecordTable &table, const QString &path = ARCHIVE_FILE_NAME);
