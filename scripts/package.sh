@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
+source scripts/lib/xvfb.sh
 ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev
 
 build=build/package
@@ -34,12 +35,7 @@ DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "./$deb" >/dev/null
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp examples/Scadiario.TXT "$work/"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-(cd "$work" && DISPLAY=":$(cat "$work/display")" scadiario >/dev/null 2>&1) &
-for _ in $(seq 100); do
-    DISPLAY=":$(cat "$work/display")" xwininfo -root -tree 2>/dev/null |
-        grep -q '"Scadiario   by Valtrenza  "' && { echo "installed scadiario started: ok"; exit 0; }
-    sleep 0.1
-done
-fail "the installed scadiario did not open its window"
+start_xvfb "$work" || fail "Xvfb did not start"
+(cd "$work" && scadiario >/dev/null 2>&1) &
+await_window_titled "Scadiario   by Valtrenza  " || fail "the installed scadiario did not open its window"
+echo "installed scadiario started: ok"

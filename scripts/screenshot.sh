@@ -3,18 +3,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" xvfb xauth x11-apps imagemagick libqt6svg6
+source scripts/lib/xvfb.sh
+ensure_packages "${BUILD_PACKAGES[@]}" xvfb xauth x11-apps x11-utils imagemagick
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" --target scadiario
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp examples/Scadiario.TXT "$work/"
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
-sleep 1
-(cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=xcb "$OLDPWD/build/release/app/scadiario") &
-sleep 2
+start_xvfb "$work" || { echo "Xvfb did not start" >&2; exit 1; }
+(cd "$work" && QT_QPA_PLATFORM=xcb "$OLDPWD/build/release/app/scadiario") &
+await_window_titled "Scadiario   by Valtrenza  " || { echo "no window" >&2; exit 1; }
+sleep 0.5 # its first paint
 mkdir -p docs
-DISPLAY=$display xwd -root -silent | convert xwd:- -crop 536x430+459+283 +repage docs/screenshot.png
+xwd -root -silent | convert xwd:- -crop 536x430+459+283 +repage docs/screenshot.png
 echo "docs/screenshot.png"

@@ -3,6 +3,7 @@
 # real key presses and clicks, and the saved archive's bytes compared byte for byte.
 # Usage: x11_session.sh BUILD_DIR wm|no-wm
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 build=$1
 mode=$2
 
@@ -28,16 +29,12 @@ await() {
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-await test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
+pids+=("$XVFB_PID")
 if [ "$mode" = wm ]; then
     openbox >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    await xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window || await sh -c \
-        "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
+    await sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
 fi
 
 line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
