@@ -12,7 +12,6 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 using Record = QStringList; // date, description, notice, renewal
 Q_DECLARE_METATYPE(QList<Record>)
