@@ -1,51 +1,15 @@
 #include "Messages.h"
 
+#include "ArchiveErrors.h"
+
 namespace Messages {
-namespace {
-
-QString WithDetail(const QString &reason, const QString &detail)
-{
-    return detail.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(reason, detail);
-}
-
-QString LoadReason(const LoadResult &result)
-{
-    switch (result.error) {
-    case LoadError::NotFound:
-        return QStringLiteral("Il file non esiste.");
-    case LoadError::IsFolder:
-        return QStringLiteral("Al posto del file c'è una cartella con lo stesso nome.");
-    case LoadError::AccessDenied:
-        return QStringLiteral("Accesso negato: manca il permesso di leggere il file.");
-    case LoadError::ReadFailed:
-    case LoadError::None:
-        break;
-    }
-    return WithDetail(QStringLiteral("Errore di lettura."), result.detail);
-}
-
-QString SaveReason(const SaveResult &result)
-{
-    switch (result.error) {
-    case SaveError::CannotCreate:
-        return WithDetail(QStringLiteral("Non è possibile scrivere il file."), result.detail);
-    case SaveError::DiskFull:
-        return WithDetail(QStringLiteral("Il disco è pieno."), result.detail);
-    case SaveError::WriteFailed:
-    case SaveError::None:
-        break;
-    }
-    return WithDetail(QStringLiteral("Errore di scrittura."), result.detail);
-}
-
-} // namespace
 
 QString LoadFailed(const LoadResult &result, const QString &folder)
 {
     return QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n%2\n\n%3\n\n"
                           "Per iniziare un nuovo archivio, create in questa cartella un file vuoto "
                           "di nome \"%1\".")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, LoadReason(result));
+        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, DescribeLoadError(result));
 }
 
 QString RecordsLeftOut(qsizetype count)
@@ -62,7 +26,7 @@ QString SaveFailed(const SaveResult &result, const QString &folder)
     return QStringLiteral("Non riesco a memorizzare i dati in \"%1\" nella cartella\n%2\n\n%3\n\n"
                           "Le modifiche non sono perse: sono ancora qui. Rimuovete la causa e "
                           "premete di nuovo \"Fine\", oppure chiudete la finestra per rinunciare.")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, SaveReason(result));
+        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, DescribeSaveError(result));
 }
 
 QString ArchiveFull()
