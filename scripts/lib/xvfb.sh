@@ -22,3 +22,29 @@ await_window_titled() {
     done
     return 1
 }
+
+# Starts openbox on the display and waits until it really manages windows: a probe window is
+# mapped and must be given WM_STATE, which a window manager sets only on a window it has taken.
+# Its process id is left in WM_PID. Its messages go to the file given, or are dropped.
+start_window_manager() {
+    local log=${1:-/dev/null} probe probe_pid
+    openbox >"$log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 300); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+        sleep 0.1
+    done
+    xev -name scadiario-wm-probe >/dev/null 2>&1 &
+    probe_pid=$!
+    for _ in $(seq 300); do
+        probe=$(xdotool search --name '^scadiario-wm-probe$' 2>/dev/null | head -n 1)
+        if [ -n "$probe" ] && xprop -id "$probe" WM_STATE 2>/dev/null | grep -q Normal; then
+            kill "$probe_pid" 2>/dev/null
+            wait "$probe_pid" 2>/dev/null
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill "$probe_pid" 2>/dev/null
+    return 1
+}

@@ -32,9 +32,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
 pids+=("$XVFB_PID")
 if [ "$mode" = wm ]; then
-    openbox >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    await sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
+    start_window_manager "$work/openbox.log" || fail "openbox did not start managing windows"
+    pids+=("$WM_PID")
 fi
 
 line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
