@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Fonts.h"
 #include "Form1.h"
 
@@ -6,7 +7,11 @@
 
 int main(int argc, char *argv[])
 {
+    if (const auto answered = AnswerHelpOrVersion(argc, argv))
+        return *answered;
     QApplication app(argc, argv);
+    if (const auto refused = RefuseOtherArguments(QApplication::arguments()))
+        return *refused;
     RegisterFontSubstitutes();
     QApplication::setWindowIcon(QIcon(":/scadiario.svg"));
 
