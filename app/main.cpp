@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
         return *refused;
     RegisterFontSubstitutes();
     QApplication::setWindowIcon(QIcon(":/scadiario.svg"));
+    QGuiApplication::setDesktopFileName("org.scadiario.Scadiario"); // the Wayland app id
 
     Form1 form;
     // Queued: the loop ends once the handler that asked for the end has returned.
