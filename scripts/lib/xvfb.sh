@@ -1,8 +1,9 @@
 # Starts Xvfb on a free display (it picks one itself) and exports DISPLAY; its process id is left
-# in XVFB_PID. Its messages go to the file given, or are dropped.
+# in XVFB_PID. Its messages go to the file given, or are dropped. The screen is 1280x800 unless
+# another size is given.
 start_xvfb() {
-    local folder=$1 log=${2:-/dev/null}
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$folder/display" 2>"$log" &
+    local folder=$1 log=${2:-/dev/null} size=${3:-1280x800}
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$folder/display" 2>"$log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
         if [ -s "$folder/display" ]; then
