@@ -3,13 +3,11 @@
 # argument is refused with one line and status 2, and Qt's own options still start the program.
 # Usage: command_line.sh BUILD_DIR VERSION
 set -euo pipefail
+source "$(dirname "$0")/session.sh"
 build=$1
 version=$2
 
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+install_build "$build"
 program=$work/prefix/bin/scadiario
 # Qt warns on standard error without a runtime folder of its own.
 export XDG_RUNTIME_DIR=$work/runtime
@@ -48,6 +46,7 @@ done
 # Qt's options are Qt's: the program starts (and waits at its box for the missing archive).
 (cd "$work" && exec "$program" -platform offscreen -style fusion >/dev/null 2>&1) &
 started=$!
+pids+=("$started")
 sleep 2
 kill -0 "$started" 2>/dev/null || fail "-platform offscreen -style fusion did not start the program"
 echo "PASS: --help, --version, refused arguments, Qt's options"

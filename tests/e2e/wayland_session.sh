@@ -12,21 +12,9 @@ if [ -z "${SCADIARIO_PRIVATE_BUS:-}" ]; then
     SCADIARIO_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL (wayland): $*" >&2
-    for log in "$work"/*.log; do tail -n 20 "$log" | sed "s|^|  $(basename "$log" .log): |" >&2; done
-    exit 1
-}
-
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+source "$here/session.sh"
+case=wayland
+install_build "$build"
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"

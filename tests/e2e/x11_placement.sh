@@ -4,23 +4,11 @@
 # Usage: x11_placement.sh BUILD_DIR
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/session.sh"
 build=$1
 CAPTION="Scadiario   by Valtrenza  "
 
-work=$(mktemp -d)
-pids=()
-stop_all() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    pids=()
-}
-trap 'stop_all; rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL ($case): $*" >&2
-    for log in "$work"/*.log; do tail -n 20 "$log" | sed "s|^|  $(basename "$log" .log): |" >&2; done
-    exit 1
-}
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+install_build "$build"
 cp "$(dirname "$0")/../../examples/Scadiario.TXT" "$work/"
 
 # Opens the window on a screen of the size given, with or without openbox, with the scale given;

@@ -3,13 +3,11 @@
 # desktop entry and the AppStream metainfo validate, and cmake --install puts each where it belongs.
 # Usage: desktop_files.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/session.sh"
 source_dir=$1
 build=$2
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+install_build "$build"
 share=$work/prefix/share
 
 pages=("$source_dir"/docs/man/*.1)
