@@ -11,6 +11,7 @@ source scripts/lib/packages.sh
 source scripts/lib/xvfb.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+umask 022 # files and folders of the package readable by all, whatever the caller's umask
 
 # Debian's hardening flags: fortified functions, stack protector, full RELRO, bind now, PIE.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
