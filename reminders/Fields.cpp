@@ -1,0 +1,141 @@
+#include "Fields.h"
+
+#include <array>
+
+namespace {
+
+using namespace std::chrono;
+
+// Reads the text left to right; every read skips nothing unless asked to.
+class Cursor
+{
+public:
+    explicit Cursor(const QString &text) : text(text) {}
+
+    void skipSpaces()
+    {
+        while (pos < text.size() && text[pos].isSpace())
+            ++pos;
+    }
+    bool atEnd() const { return pos == text.size(); }
+    bool take(QChar c)
+    {
+        if (pos < text.size() && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+    bool takeAnyOf(QLatin1StringView set)
+    {
+        return pos < text.size() && set.contains(text[pos]) && ++pos;
+    }
+    // Up to maxDigits ASCII digits (at least one), with how many were read.
+    std::optional<int> number(int maxDigits, int *digits = nullptr)
+    {
+        int value = 0;
+        int read = 0;
+        while (read < maxDigits && pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') {
+            value = value * 10 + (text[pos].unicode() - u'0');
+            ++pos;
+            ++read;
+        }
+        if (digits)
+            *digits = read;
+        if (read == 0)
+            return std::nullopt;
+        return value;
+    }
+    QString rest() const { return text.mid(pos); }
+
+private:
+    const QString &text;
+    qsizetype pos = 0;
+};
+
+struct UnitWord
+{
+    QLatin1StringView singular, plural;
+    RenewalUnit unit;
+};
+constexpr std::array<UnitWord, 4> UNIT_WORDS{{
+    {QLatin1StringView("anno"), QLatin1StringView("anni"), RenewalUnit::Years},
+    {QLatin1StringView("mese"), QLatin1StringView("mesi"), RenewalUnit::Months},
+    {QLatin1StringView("settimana"), QLatin1StringView("settimane"), RenewalUnit::Weeks},
+    {QLatin1StringView("giorno"), QLatin1StringView("giorni"), RenewalUnit::Days},
+}};
+
+// Large enough for any notice the archive's three characters hold and any sensible period.
+constexpr int MAX_NOTICE_DIGITS = 4;
+constexpr int MAX_COUNT_DIGITS = 4;
+
+} // namespace
+
+std::optional<Date> ParseDate(const QString &text)
+{
+    Cursor in(text);
+    in.skipSpaces();
+    const QLatin1StringView separators("/-.");
+    const auto d = in.number(2);
+    if (!d || !in.takeAnyOf(separators))
+        return std::nullopt;
+    const auto m = in.number(2);
+    if (!m || !in.takeAnyOf(separators))
+        return std::nullopt;
+    int yearDigits = 0;
+    auto y = in.number(4, &yearDigits);
+    in.skipSpaces();
+    if (!y || (yearDigits != 2 && yearDigits != 4) || !in.atEnd())
+        return std::nullopt;
+    if (yearDigits == 2)
+        *y += 2000;
+    // Year 0 is no calendar year; the calendar types would take it.
+    const Date date{year(*y), month(unsigned(*m)), day(unsigned(*d))};
+    if (*y < 1 || !date.ok())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<int> ParseNotice(const QString &text)
+{
+    Cursor in(text);
+    in.skipSpaces();
+    if (in.atEnd())
+        return 0;
+    const bool negative = in.take(u'-');
+    if (!negative)
+        in.take(u'+');
+    int digits = 0;
+    const auto days = in.number(MAX_NOTICE_DIGITS, &digits);
+    in.skipSpaces();
+    if (!days || !in.atEnd())
+        return std::nullopt;
+    return negative ? -*days : *days;
+}
+
+std::optional<Renewal> ParseRenewal(const QString &text)
+{
+    Cursor in(text);
+    in.skipSpaces();
+    if (in.atEnd())
+        return Renewal{};
+    const auto count = in.number(MAX_COUNT_DIGITS);
+    if (!count || *count == 0)
+        return std::nullopt;
+    in.skipSpaces();
+    const QString word = in.rest().trimmed();
+    for (const UnitWord &w : UNIT_WORDS) {
+        if (word.compare(w.singular, Qt::CaseInsensitive) == 0 ||
+            word.compare(w.plural, Qt::CaseInsensitive) == 0)
+            return Renewal{*count, w.unit};
+    }
+    return std::nullopt;
+}
+
+QString FormatDate(Date date)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(unsigned(date.day()), 2, 10, QChar(u'0'))
+        .arg(unsigned(date.month()), 2, 10, QChar(u'0'))
+        .arg(int(date.year()), 4, 10, QChar(u'0'));
+}

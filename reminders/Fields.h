@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+// What the four texts of a record mean to the reminders. The archive keeps them as typed; only
+// here are they read as a date, a notice in days and a renewal period.
+
+using Date = std::chrono::year_month_day;
+using Day = std::chrono::sys_days;
+
+enum class RenewalUnit { Days, Weeks, Months, Years };
+
+struct Renewal
+{
+    int count = 0; // 0: the deadline does not repeat
+    RenewalUnit unit = RenewalUnit::Days;
+
+    bool repeats() const { return count > 0; }
+    friend bool operator==(const Renewal &, const Renewal &) = default;
+};
+
+// Day, month and year, in this order, with '/', '-' or '.' between: "15/01/2027", "5-1-27",
+// " 15.01.2027 ". Day and month of one or two digits, the year of two (20YY) or four. Nothing when
+// the text is no date or names a day that does not exist (31/02/2027).
+std::optional<Date> ParseDate(const QString &text);
+// Whole days with an optional sign: "-5" before, "0" or "" on the day, "+1" or "1" after.
+std::optional<int> ParseNotice(const QString &text);
+// A count and a unit, in any case and spacing: "1 anno", "6 MESI", "2settimane". The empty text is
+// the renewal that does not repeat; nothing when the text is not a renewal.
+std::optional<Renewal> ParseRenewal(const QString &text);
+
+// Written as the archive's own dates are: "15/01/2027".
+QString FormatDate(Date date);

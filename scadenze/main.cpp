@@ -1,0 +1,149 @@
+// scadiario-scadenze: the reminders of the archive that fall due, as a list, a calendar file or a
+// desktop notification. It only ever reads the archive.
+#include "ArchiveErrors.h"
+#include "ArchiveFile.h"
+#include "Calendar.h"
+#include "CommandLine.h"
+#include "DueList.h"
+#include "Notification.h"
+#include "Reminders.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2 };
+
+void Print(std::FILE *to, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), to);
+}
+
+void Complain(const QString &what)
+{
+    Print(stderr, QStringLiteral("%1: %2\n").arg(QCoreApplication::applicationName(), what));
+}
+
+Day SystemToday()
+{
+    const QDate d = QDate::currentDate();
+    return Day(Date(std::chrono::year(d.year()), std::chrono::month(unsigned(d.month())),
+                    std::chrono::day(unsigned(d.day()))));
+}
+
+QString NotificationSummary(qsizetype count, int days)
+{
+    const QString what = days == 0 ? QStringLiteral("Scadenze di oggi")
+                                   : QStringLiteral("Scadenze dei prossimi %1 giorni").arg(days);
+    return QStringLiteral("%1 (%2)").arg(what).arg(count);
+}
+
+bool WriteCalendar(const QString &path, const QByteArray &bytes)
+{
+    if (path == u"-") {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        return true;
+    }
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    Complain(QStringLiteral("non riesco a scrivere il calendario in \"%1\" (%2)")
+                 .arg(path, file.errorString()));
+    return false;
+}
+
+int Run(const Options &options)
+{
+    const QString archive = QDir(options.folder).filePath(QLatin1String(ARCHIVE_FILE_NAME));
+    if (options.ics &&
+        QFileInfo(*options.ics).canonicalFilePath() == QFileInfo(archive).canonicalFilePath() &&
+        QFileInfo::exists(archive)) {
+        Complain(QStringLiteral("il calendario non può prendere il posto dell'archivio \"%1\"")
+                     .arg(archive));
+        return BAD_USAGE;
+    }
+    if (options.notify) {
+        if (const QString error = CheckSessionBus(); !error.isEmpty()) {
+            Complain(error);
+            return FAILURE;
+        }
+    }
+
+    const auto table = std::make_unique<RecordTable>();
+    const LoadResult loaded = LoadArchive(*table, archive);
+    if (loaded.error != LoadError::None) {
+        Complain(QStringLiteral("non riesco ad aprire l'archivio \"%1\" nella cartella %2: %3")
+                     .arg(QLatin1String(ARCHIVE_FILE_NAME), QDir(options.folder).absolutePath(),
+                          DescribeLoadError(loaded)));
+        return FAILURE;
+    }
+    if (loaded.recordsLeftOut > 0)
+        Complain(QStringLiteral("l'archivio contiene più di %1 record: sono letti solo i primi "
+                                "%1, gli altri %2 no")
+                     .arg(RecordTable::MAX_RECORDS)
+                     .arg(loaded.recordsLeftOut));
+    const Interpretation records = InterpretRecords(*table);
+    for (const RecordProblem &problem : records.problems)
+        Complain(DescribeProblem(problem));
+
+    int status = SUCCESS;
+    if (options.ics && !WriteCalendar(*options.ics, CalendarOf(records.reminders,
+                                                               QDateTime::currentDateTimeUtc())))
+        status = FAILURE;
+
+    const Day today = options.today.value_or(SystemToday());
+    const QList<DueItem> due = DueList(records.reminders, today, options.days);
+    QStringList lines;
+    for (const DueItem &item : due)
+        lines << DueLine(item, today);
+    if (options.notify) {
+        if (!due.isEmpty()) {
+            const QString error =
+                SendNotification(NotificationSummary(due.size(), options.days), lines.join(u'\n'));
+            if (!error.isEmpty()) {
+                Complain(error);
+                status = FAILURE;
+            }
+        }
+    } else if (!options.ics) {
+        for (const QString &line : lines)
+            Print(stdout, line + u'\n');
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        Complain(QStringLiteral("errore di scrittura sullo standard output"));
+        status = FAILURE;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("scadiario-scadenze"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SCADIARIO_VERSION));
+
+    const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
+    switch (command.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        Print(stdout, command.text);
+        return SUCCESS;
+    case CommandLine::Action::BadUsage:
+        Complain(command.text);
+        return BAD_USAGE;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return Run(command.options);
+}
