@@ -62,8 +62,13 @@ Interpretation InterpretRecords(const RecordTable &table)
 
 QString DescribeProblem(const RecordProblem &problem)
 {
+    // The renewal is read to the end of the line, which a damaged file can make megabytes long.
+    constexpr qsizetype SHOWN = 40;
+    const auto shown = [](const QString &text) {
+        return text.size() <= SHOWN ? text : text.left(SHOWN) + QChar(u'…');
+    };
     return QStringLiteral("record %1 (data \"%2\", descrizione \"%3\", preavviso \"%4\", "
                           "rinnovo \"%5\"): %6")
         .arg(QString::number(problem.record), problem.date, problem.description, problem.notice,
-             problem.renewal, problem.reason);
+             shown(problem.renewal), problem.reason);
 }

@@ -392,6 +392,13 @@ private slots:
                    "record 5 (data \"01/01/2027\", descrizione \"Rinnovo\", preavviso \"\", "
                    "rinnovo \"ogni anno\"): il rinnovo non è nella forma \"5 anni\", \"6 mesi\", "
                    "\"4 settimane\" o \"15 giorni\": la scadenza vale come se non si rinnovasse"};
+        QTest::newRow("a renewal as long as a line, cut")
+            << QList<Record>{{"01/01/2027", "Lungo", "", QString(10'000, 'x')}}
+            << QStringList{QString::fromUtf8(
+                   "record 1 (data \"01/01/2027\", descrizione \"Lungo\", preavviso \"\", "
+                   "rinnovo \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\"): il rinnovo non è "
+                   "nella forma \"5 anni\", \"6 mesi\", \"4 settimane\" o \"15 giorni\": la "
+                   "scadenza vale come se non si rinnovasse")};
         QTest::newRow("control characters cannot reach the terminal")
             << QList<Record>{{"\x1b[2J", "a\tb\x07", "", ""}}
             << QStringList{QString::fromUtf8("record 1 (data \"�[2J\", descrizione \"a b�\", "
