@@ -428,6 +428,33 @@ private slots:
         QVERIFY(p.readAllStandardError().contains("errore di scrittura sullo standard output"));
         QCOMPARE(p.exitCode(), 1);
     }
+
+    void systemdUnits()
+    {
+        const QString units = prefix.filePath("lib/systemd/user/");
+        const QString service = ReadBytes(units + "scadiario-scadenze.service");
+        const QString timer = ReadBytes(units + "scadiario-scadenze.timer");
+        for (const QString &line : {QString("Type=oneshot"), QString("WorkingDirectory=%h"),
+                                    "ExecStart=" + program + " --notify"})
+            QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
+        for (const char *line :
+             {"OnCalendar=daily", "OnStartupSec=1min", "Persistent=true", "WantedBy=timers.target"})
+            QVERIFY2(timer.contains(QString("\n") + line + "\n"), line);
+        // systemd's own reading of them, as the user's service manager would load them.
+        QTemporaryDir runtime;
+        QProcess verify;
+        QStringList env = QProcess::systemEnvironment();
+        env << "XDG_RUNTIME_DIR=" + runtime.path();
+        verify.setEnvironment(env);
+        verify.setProcessChannelMode(QProcess::MergedChannels);
+        verify.start("systemd-analyze",
+                     {"--user", "--man=no", "verify", units + "scadiario-scadenze.service",
+                      units + "scadiario-scadenze.timer"});
+        QVERIFY(verify.waitForFinished(TIME_LIMIT_MS));
+        const QByteArray said = verify.readAll();
+        QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0, said);
+        QCOMPARE(said, QByteArray());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScadenze)
