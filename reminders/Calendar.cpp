@@ -14,53 +14,63 @@ bool IsUtf8Continuation(char c)
     return (uchar(c) & 0xC0) == 0x80;
 }
 
-// Appends one content line, folded so that no line passes FOLD_AT octets and no UTF-8 sequence is
-// cut: a continuation line starts with a space, which counts among its octets.
-void AppendLine(QByteArray &out, const QByteArray &line)
+// Appends one content line, name and value, folded so that no line passes FOLD_AT octets and no
+// UTF-8 sequence is cut: a continuation line starts with a space, which counts among its octets.
+void AppendLine(QByteArray &out, QByteArrayView name, QByteArrayView value = {})
 {
+    if (name.size() + value.size() <= FOLD_AT) {
+        out.append(name).append(value).append("\r\n");
+        return;
+    }
+    const QByteArray line = name.toByteArray().append(value);
     qsizetype pos = 0;
     qsizetype room = FOLD_AT;
     while (line.size() - pos > room) {
         qsizetype cut = pos + room;
         while (IsUtf8Continuation(line[cut]))
             --cut;
-        out += line.mid(pos, cut - pos) + "\r\n ";
+        out.append(line.constData() + pos, cut - pos).append("\r\n ");
         pos = cut;
         room = FOLD_AT - 1;
     }
-    out += line.mid(pos) + "\r\n";
+    out.append(line.constData() + pos, line.size() - pos).append("\r\n");
 }
 
-QByteArray EscapedText(const QString &text)
+QByteArray EscapedText(QStringView text)
 {
+    QString printable;
+    AppendPrintable(printable, text);
+    const QByteArray utf8 = printable.toUtf8();
+    if (!utf8.contains('\\') && !utf8.contains(';') && !utf8.contains(','))
+        return utf8;
     QByteArray out;
-    for (const char c : text.toUtf8()) {
-        switch (c) {
-        case '\\':
-        case ';':
-        case ',':
+    for (const char c : utf8) {
+        if (c == '\\' || c == ';' || c == ',')
             out += '\\';
-            out += c;
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        default:
-            out += c;
-        }
+        out += c;
     }
     return out;
 }
 
-QByteArray IcsDate(Day day)
+// YYYYMMDD, as DATE values are written.
+class IcsDate
 {
-    const year_month_day d(day);
-    return QStringLiteral("%1%2%3")
-        .arg(int(d.year()), 4, 10, QChar(u'0'))
-        .arg(unsigned(d.month()), 2, 10, QChar(u'0'))
-        .arg(unsigned(d.day()), 2, 10, QChar(u'0'))
-        .toLatin1();
-}
+public:
+    explicit IcsDate(Day day)
+    {
+        const year_month_day d(day);
+        const int y = int(d.year());
+        const unsigned m = unsigned(d.month()), dd = unsigned(d.day());
+        const int digits[] = {y / 1000 % 10, y / 100 % 10, y / 10 % 10,  y % 10,
+                              int(m / 10),   int(m % 10),  int(dd / 10), int(dd % 10)};
+        for (int i = 0; i < 8; ++i)
+            text[i] = char('0' + digits[i]);
+    }
+    QByteArrayView view() const { return QByteArrayView(text, 8); }
+
+private:
+    char text[8];
+};
 
 // The clamped month ends: a plain monthly rule on the 31st would skip the shorter months, so from
 // the 29th on the rule takes the day itself or, in a month too short for it, the last day.
@@ -103,31 +113,33 @@ QByteArray TriggerOf(int notice)
     return (notice < 0 ? "-P" : "P") + QByteArray::number(std::abs(notice)) + "D";
 }
 
-QString EventDescription(const Reminder &r)
+// The notice and the renewal as written, on two lines.
+QByteArray EventDescription(const Reminder &r)
 {
-    const QString none = QStringLiteral("nessuno");
-    return QStringLiteral("Preavviso in gg.: %1\nRinnovo di: %2")
-        .arg(r.noticeText.isEmpty() ? none : r.noticeText,
-             r.renewalText.isEmpty() ? none : r.renewalText);
+    const auto orNone = [](QStringView text) {
+        return text.isEmpty() ? QStringLiteral("nessuno") : text.toString();
+    };
+    return EscapedText(QStringLiteral("Preavviso in gg.: ") + orNone(r.noticeText)) + "\\n" +
+           EscapedText(QStringLiteral("Rinnovo di: ") + orNone(r.renewalText));
 }
 
 void AppendEvent(QByteArray &out, const Reminder &r, const QByteArray &uid, const QByteArray &stamp)
 {
     const QByteArray summary = EscapedText(r.description);
     AppendLine(out, "BEGIN:VEVENT");
-    AppendLine(out, "UID:" + uid);
-    AppendLine(out, "DTSTAMP:" + stamp);
-    AppendLine(out, "DTSTART;VALUE=DATE:" + IcsDate(Day(r.date)));
-    AppendLine(out, "DTEND;VALUE=DATE:" + IcsDate(Day(r.date) + days(1)));
+    AppendLine(out, "UID:", uid);
+    AppendLine(out, "DTSTAMP:", stamp);
+    AppendLine(out, "DTSTART;VALUE=DATE:", IcsDate(Day(r.date)).view());
+    AppendLine(out, "DTEND;VALUE=DATE:", IcsDate(Day(r.date) + days(1)).view());
     if (r.renewal.repeats())
         AppendLine(out, RuleOf(r));
-    AppendLine(out, "SUMMARY:" + summary);
-    AppendLine(out, "DESCRIPTION:" + EscapedText(EventDescription(r)));
+    AppendLine(out, "SUMMARY:", summary);
+    AppendLine(out, "DESCRIPTION:", EventDescription(r));
     AppendLine(out, "TRANSP:TRANSPARENT");
     AppendLine(out, "BEGIN:VALARM");
     AppendLine(out, "ACTION:DISPLAY");
-    AppendLine(out, "DESCRIPTION:" + summary);
-    AppendLine(out, "TRIGGER:" + TriggerOf(r.notice));
+    AppendLine(out, "DESCRIPTION:", summary);
+    AppendLine(out, "TRIGGER:", TriggerOf(r.notice));
     AppendLine(out, "END:VALARM");
     AppendLine(out, "END:VEVENT");
 }
@@ -137,7 +149,9 @@ void AppendEvent(QByteArray &out, const Reminder &r, const QByteArray &uid, cons
 QByteArray EventUid(const Reminder &reminder, int sameBefore)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(IcsDate(Day(reminder.date)) + '\n' + reminder.description.toUtf8());
+    hash.addData(IcsDate(Day(reminder.date)).view());
+    hash.addData("\n");
+    hash.addData(reminder.description.toUtf8());
     QByteArray uid = hash.result().toHex();
     if (sameBefore > 0)
         uid += '-' + QByteArray::number(sameBefore + 1);
@@ -146,16 +160,21 @@ QByteArray EventUid(const Reminder &reminder, int sameBefore)
 
 QByteArray CalendarOf(const QList<Reminder> &reminders, const QDateTime &stamp)
 {
+    constexpr qsizetype OCTETS_PER_EVENT = 400;
     QByteArray out;
+    out.reserve((reminders.size() + 1) * OCTETS_PER_EVENT);
     AppendLine(out, "BEGIN:VCALENDAR");
     AppendLine(out, "VERSION:2.0");
     AppendLine(out, "PRODID:-//Scadiario//scadiario-scadenze//IT");
     AppendLine(out, "CALSCALE:GREGORIAN");
     const QByteArray utcStamp = stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
     QHash<QByteArray, int> seen;
+    seen.reserve(reminders.size());
     for (const Reminder &r : reminders) {
-        const QByteArray plain = EventUid(r, 0);
-        AppendEvent(out, r, EventUid(r, seen[plain]++), utcStamp);
+        QByteArray uid = EventUid(r, 0);
+        if (const int before = seen[uid]++; before > 0)
+            uid = EventUid(r, before);
+        AppendEvent(out, r, uid, utcStamp);
     }
     AppendLine(out, "END:VCALENDAR");
     return out;

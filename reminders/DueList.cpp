@@ -22,6 +22,7 @@ std::optional<Day> EarliestDue(const Reminder &r, Day today, Day last)
 QList<DueItem> DueList(const QList<Reminder> &reminders, Day today, int horizon)
 {
     QList<DueItem> due;
+    due.reserve(reminders.size());
     const Day last = today + days(horizon);
     for (const Reminder &r : reminders) {
         if (const auto o = EarliestDue(r, today, last))
@@ -44,18 +45,29 @@ QString WhenFromToday(Day deadline, Day today)
     case -1:
         return QStringLiteral("ieri");
     default:
-        return k > 0 ? QStringLiteral("tra %1 giorni").arg(k)
-                     : QStringLiteral("da %1 giorni").arg(-k);
+        return (k > 0 ? QStringLiteral("tra ") : QStringLiteral("da ")) +
+               QString::number(std::abs(k)) + QStringLiteral(" giorni");
+    }
+}
+
+void AppendDueLine(QString &out, const DueItem &item, Day today)
+{
+    const Reminder &r = *item.reminder;
+    AppendDate(out, Date(item.occurrence));
+    out += u"  ";
+    AppendPrintable(out, r.description);
+    out += u"  ";
+    out += WhenFromToday(item.occurrence, today);
+    if (r.renewal.repeats()) {
+        out += u" (rinnovo: ";
+        AppendPrintable(out, r.renewalText, true);
+        out += u')';
     }
 }
 
 QString DueLine(const DueItem &item, Day today)
 {
-    const Reminder &r = *item.reminder;
-    QString line = QStringLiteral("%1  %2  %3")
-                       .arg(FormatDate(Date(item.occurrence)), r.description,
-                            WhenFromToday(item.occurrence, today));
-    if (r.renewal.repeats())
-        line += QStringLiteral(" (rinnovo: %1)").arg(r.renewalText.simplified());
+    QString line;
+    AppendDueLine(line, item, today);
     return line;
 }

@@ -1,5 +1,6 @@
 #include "Fields.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -10,7 +11,7 @@ using namespace std::chrono;
 class Cursor
 {
 public:
-    explicit Cursor(const QString &text) : text(text) {}
+    explicit Cursor(QStringView text) : text(text) {}
 
     void skipSpaces()
     {
@@ -46,10 +47,10 @@ public:
             return std::nullopt;
         return value;
     }
-    QString rest() const { return text.mid(pos); }
+    QStringView rest() const { return text.mid(pos); }
 
 private:
-    const QString &text;
+    QStringView text;
     qsizetype pos = 0;
 };
 
@@ -71,7 +72,7 @@ constexpr int MAX_COUNT_DIGITS = 4;
 
 } // namespace
 
-std::optional<Date> ParseDate(const QString &text)
+std::optional<Date> ParseDate(QStringView text)
 {
     Cursor in(text);
     in.skipSpaces();
@@ -96,7 +97,7 @@ std::optional<Date> ParseDate(const QString &text)
     return date;
 }
 
-std::optional<int> ParseNotice(const QString &text)
+std::optional<int> ParseNotice(QStringView text)
 {
     Cursor in(text);
     in.skipSpaces();
@@ -113,7 +114,7 @@ std::optional<int> ParseNotice(const QString &text)
     return negative ? -*days : *days;
 }
 
-std::optional<Renewal> ParseRenewal(const QString &text)
+std::optional<Renewal> ParseRenewal(QStringView text)
 {
     Cursor in(text);
     in.skipSpaces();
@@ -123,7 +124,7 @@ std::optional<Renewal> ParseRenewal(const QString &text)
     if (!count || *count == 0)
         return std::nullopt;
     in.skipSpaces();
-    const QString word = in.rest().trimmed();
+    const QStringView word = in.rest().trimmed();
     for (const UnitWord &w : UNIT_WORDS) {
         if (word.compare(w.singular, Qt::CaseInsensitive) == 0 ||
             word.compare(w.plural, Qt::CaseInsensitive) == 0)
@@ -132,10 +133,45 @@ std::optional<Renewal> ParseRenewal(const QString &text)
     return std::nullopt;
 }
 
+void AppendDate(QString &out, Date date)
+{
+    // Written digit by digit: the due list writes a date on every line.
+    const unsigned d = unsigned(date.day()), m = unsigned(date.month());
+    const int y = int(date.year());
+    const char16_t text[] = {
+        char16_t(u'0' + d / 10),        char16_t(u'0' + d % 10),       u'/',
+        char16_t(u'0' + m / 10),        char16_t(u'0' + m % 10),       u'/',
+        char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+        char16_t(u'0' + y % 10)};
+    out.append(reinterpret_cast<const QChar *>(text), 10);
+}
+
 QString FormatDate(Date date)
 {
-    return QStringLiteral("%1/%2/%3")
-        .arg(unsigned(date.day()), 2, 10, QChar(u'0'))
-        .arg(unsigned(date.month()), 2, 10, QChar(u'0'))
-        .arg(int(date.year()), 4, 10, QChar(u'0'));
+    QString text;
+    AppendDate(text, date);
+    return text;
+}
+
+void AppendPrintable(QString &out, QStringView text, bool tidy)
+{
+    const auto control = [](char16_t u) { return u < 0x20 || (u >= 0x7f && u < 0xa0); }; // Cc
+    const auto plain = std::find_if(text.begin(), text.end(), [&](QChar c) {
+        return control(c.unicode()) || (tidy && c == u' ');
+    });
+    out += text.left(plain - text.begin());
+    bool afterSpace = false;
+    for (auto it = plain; it != text.end(); ++it) {
+        const char16_t u = it->unicode();
+        const bool space = u == u' ' || u == u'\t';
+        if (space && tidy && afterSpace)
+            continue;
+        afterSpace = space;
+        if (space)
+            out += u' ';
+        else if (control(u))
+            out += QChar::ReplacementCharacter;
+        else
+            out += *it;
+    }
 }

@@ -2,18 +2,9 @@
 
 namespace {
 
-// The field without its padding, safe to print: a control character (an escape sequence, a NUL
-// from a damaged file) would act on the terminal, or make the calendar file invalid.
-QString Text(const RecordTable &table, Column column, qint16 record)
+QStringView Text(const RecordTable &table, Column column, qint16 record)
 {
-    QString text = table.Field(column, record).trimmed();
-    for (QChar &c : text) {
-        if (c == u'\t')
-            c = u' ';
-        else if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    }
-    return text;
+    return QStringView(table.Field(column, record)).trimmed();
 }
 
 } // namespace
@@ -21,6 +12,7 @@ QString Text(const RecordTable &table, Column column, qint16 record)
 Interpretation InterpretRecords(const RecordTable &table)
 {
     Interpretation result;
+    result.reminders.reserve(table.Count());
     for (qint16 n = 1; n <= table.Count(); ++n) {
         Reminder r;
         r.record = n;
@@ -32,8 +24,8 @@ Interpretation InterpretRecords(const RecordTable &table)
             r.renewalText.isEmpty())
             continue;
         const auto problem = [&](const char *reason) {
-            result.problems.append({n, r.dateText, r.description, r.noticeText, r.renewalText,
-                                    QString::fromUtf8(reason)});
+            result.problems.append(
+                {n, r.dateText, r.description, r.noticeText, r.renewalText, reason});
         };
         const auto date = ParseDate(r.dateText);
         if (!date) {
@@ -64,11 +56,15 @@ QString DescribeProblem(const RecordProblem &problem)
 {
     // The renewal is read to the end of the line, which a damaged file can make megabytes long.
     constexpr qsizetype SHOWN = 40;
-    const auto shown = [](const QString &text) {
-        return text.size() <= SHOWN ? text : text.left(SHOWN) + QChar(u'…');
-    };
-    return QStringLiteral("record %1 (data \"%2\", descrizione \"%3\", preavviso \"%4\", "
-                          "rinnovo \"%5\"): %6")
-        .arg(QString::number(problem.record), problem.date, problem.description, problem.notice,
-             shown(problem.renewal), problem.reason);
+    QString out = QStringLiteral("record %1 (data \"").arg(problem.record);
+    AppendPrintable(out, problem.date);
+    out += QStringLiteral("\", descrizione \"");
+    AppendPrintable(out, problem.description);
+    out += QStringLiteral("\", preavviso \"");
+    AppendPrintable(out, problem.notice);
+    out += QStringLiteral("\", rinnovo \"");
+    AppendPrintable(out, problem.renewal.left(SHOWN));
+    if (problem.renewal.size() > SHOWN)
+        out += QChar(u'…');
+    return out + QStringLiteral("\"): ") + QString::fromUtf8(problem.reason);
 }

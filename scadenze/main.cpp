@@ -72,7 +72,7 @@ int Run(const Options &options)
         return BAD_USAGE;
     }
     if (options.notify) {
-        if (const QString error = CheckSessionBus(); !error.isEmpty()) {
+        if (const QString error = Notification::CheckSessionBus(); !error.isEmpty()) {
             Complain(error);
             return FAILURE;
         }
@@ -102,21 +102,24 @@ int Run(const Options &options)
 
     const Day today = options.today.value_or(SystemToday());
     const QList<DueItem> due = DueList(records.reminders, today, options.days);
-    QStringList lines;
-    for (const DueItem &item : due)
-        lines << DueLine(item, today);
+    QString listing;
+    listing.reserve(due.size() * 80);
+    for (const DueItem &item : due) {
+        AppendDueLine(listing, item, today);
+        listing += u'\n';
+    }
     if (options.notify) {
         if (!due.isEmpty()) {
+            listing.chop(1);
             const QString error =
-                SendNotification(NotificationSummary(due.size(), options.days), lines.join(u'\n'));
+                Notification::Send(NotificationSummary(due.size(), options.days), listing);
             if (!error.isEmpty()) {
                 Complain(error);
                 status = FAILURE;
             }
         }
     } else if (!options.ics) {
-        for (const QString &line : lines)
-            Print(stdout, line + u'\n');
+        Print(stdout, listing);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Complain(QStringLiteral("errore di scrittura sullo standard output"));

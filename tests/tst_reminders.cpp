@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QTest>
 
+#include <memory>
+
 using Record = QStringList; // date, description, notice, renewal
 Q_DECLARE_METATYPE(QList<Record>)
 Q_DECLARE_METATYPE(std::optional<Renewal>)
@@ -30,14 +32,24 @@ QString TextOf(Day day)
         .toString(u"dd/MM/yyyy");
 }
 
-Interpretation Interpret(const QList<Record> &records)
+// The reminders refer to the table's texts, so the table goes with them.
+struct Interpreted
 {
-    return InterpretRecords(TableOf(records));
+    std::unique_ptr<RecordTable> table;
+    Interpretation in;
+};
+
+Interpreted Interpret(const QList<Record> &records)
+{
+    Interpreted result{std::make_unique<RecordTable>(TableOf(records)), {}};
+    result.in = InterpretRecords(*result.table);
+    return result;
 }
 
 QStringList DueLines(const QList<Record> &records, const QString &today, int days)
 {
-    const Interpretation interpretation = Interpret(records);
+    const Interpreted interpreted = Interpret(records);
+    const Interpretation &interpretation = interpreted.in;
     QStringList lines;
     for (const DueItem &item : DueList(interpretation.reminders, DayOf(today), days))
         lines << DueLine(item, DayOf(today));
@@ -255,8 +267,8 @@ private slots:
 
     void earlierThanTheStoredDateIsTheStoredDate()
     {
-        const Date start = *ParseDate("31/01/2027");
-        QCOMPARE(TextOf(*FirstOccurrenceFrom(start, *ParseRenewal("1 mese"), DayOf("01/01/2000"))),
+        const Date start = *ParseDate(u"31/01/2027");
+        QCOMPARE(TextOf(*FirstOccurrenceFrom(start, *ParseRenewal(u"1 mese"), DayOf("01/01/2000"))),
                  "31/01/2027");
         QCOMPARE(FirstOccurrenceFrom(start, Renewal{}, DayOf("01/02/2027")), std::nullopt);
         QCOMPARE(TextOf(*FirstOccurrenceFrom(start, Renewal{}, DayOf("31/01/2027"))), "31/01/2027");
@@ -410,14 +422,15 @@ private slots:
         QFETCH(QList<Record>, records);
         QFETCH(QStringList, problems);
         QStringList got;
-        for (const RecordProblem &p : Interpret(records).problems)
+        const Interpreted interpreted = Interpret(records);
+        for (const RecordProblem &p : interpreted.in.problems)
             got << DescribeProblem(p);
         QCOMPARE(got, problems);
     }
 
     void calendarFile()
     {
-        const Interpretation in =
+        const Interpreted interpreted =
             Interpret({BOLLO, {"31/01/27", "Affitto; box, cantina\\", "+1", ""}});
         const QDateTime stamp(QDate(2026, 12, 18), QTime(13, 5, 9), Qt::UTC);
         const QByteArray expected = "BEGIN:VCALENDAR\r\n"
@@ -455,7 +468,7 @@ private slots:
                                     "END:VALARM\r\n"
                                     "END:VEVENT\r\n"
                                     "END:VCALENDAR\r\n";
-        QCOMPARE(CalendarOf(in.reminders, stamp), expected);
+        QCOMPARE(CalendarOf(interpreted.in.reminders, stamp), expected);
     }
 
     void calendarRules_data()
@@ -500,7 +513,7 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, renewal);
         QFETCH(QByteArray, rule);
-        const QByteArray ics = CalendarOf(Interpret({{date, "X", "", renewal}}).reminders, {});
+        const QByteArray ics = CalendarOf(Interpret({{date, "X", "", renewal}}).in.reminders, {});
         QByteArrayList rules;
         for (const QByteArray &line : ics.split('\n'))
             if (line.startsWith("RRULE:"))
@@ -521,7 +534,7 @@ private slots:
     {
         QFETCH(QString, description);
         const QByteArray ics =
-            CalendarOf(Interpret({{"01/01/2027", description, "", ""}}).reminders, {});
+            CalendarOf(Interpret({{"01/01/2027", description, "", ""}}).in.reminders, {});
         QVERIFY(ics.endsWith("\r\n"));
         QCOMPARE(ics.count('\n'), ics.count("\r\n")); // every line ends with CR LF
         for (const QByteArray &line : ics.split('\n')) {
@@ -546,7 +559,8 @@ private slots:
         const Record other{"15/01/2027", "Bollo moto", "-5", "1 anno"};
         const auto uids = [](const QList<Record> &records) {
             QByteArrayList out;
-            for (const QByteArray &line : CalendarOf(Interpret(records).reminders, {}).split('\n'))
+            for (const QByteArray &line :
+                 CalendarOf(Interpret(records).in.reminders, {}).split('\n'))
                 if (line.startsWith("UID:"))
                     out << line.mid(4).chopped(1);
             return out;

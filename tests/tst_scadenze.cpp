@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,16 +96,35 @@ private slots:
         QVERIFY(dir->isValid());
     }
 
+    // Qt Core for the program, Qt D-Bus only in the module it loads to notify; never the widgets.
+    void linksQtCoreAndDBusOnly_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("needed");
+        QTest::addColumn<QStringList>("never");
+        QTest::newRow("program") << "bin/scadiario-scadenze" << QStringList{"libQt6Core.so.6"}
+                                 << QStringList{"libQt6DBus", "libQt6Gui", "libQt6Widgets"};
+        QTest::newRow("notification module")
+            << "libscadiario-notify.so" << QStringList{"libQt6DBus.so.6", "libQt6Core.so.6"}
+            << QStringList{"libQt6Gui", "libQt6Widgets"};
+    }
     void linksQtCoreAndDBusOnly()
     {
+        QFETCH(QString, file);
+        QFETCH(QStringList, needed);
+        QFETCH(QStringList, never);
+        QString path = prefix.filePath(file);
+        for (QDirIterator it(prefix.path(), {file}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            path = it.next();
         QProcess readelf;
-        readelf.start("readelf", {"-d", program});
+        readelf.start("readelf", {"-d", path});
         QVERIFY(readelf.waitForFinished());
-        const QString needed = readelf.readAllStandardOutput();
-        QVERIFY(needed.contains("[libQt6Core.so.6]"));
-        QVERIFY(needed.contains("[libQt6DBus.so.6]"));
-        QVERIFY2(!needed.contains("libQt6Widgets") && !needed.contains("libQt6Gui"),
-                 qPrintable(needed));
+        const QString dynamic = readelf.readAllStandardOutput();
+        for (const QString &library : needed)
+            QVERIFY2(dynamic.contains("[" + library + "]"), qPrintable(library + " in " + path));
+        for (const QString &library : never)
+            QVERIFY2(!dynamic.contains(library), qPrintable(library + " in " + path));
     }
 
     void commandLine_data()

@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     for (Day today = Day(*from); today <= Day(*to); today += std::chrono::days(1)) {
         for (const DueItem &item : DueList(in.reminders, today, 0)) {
             const QString line =
-                item.reminder->description + u'\t' + FormatDate(Date(item.occurrence));
+                item.reminder->description.toString() + u'\t' + FormatDate(Date(item.occurrence));
             if (!seen.contains(line)) {
                 seen.insert(line);
                 std::puts(line.toUtf8().constData());

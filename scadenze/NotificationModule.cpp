@@ -1,4 +1,4 @@
-#include "Notification.h"
+#include "NotificationModule.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -23,8 +23,6 @@ QString ServerFailed(const QDBusMessage &reply)
     return QStringLiteral("il servizio delle notifiche non ha risposto (%1)")
         .arg(reply.errorMessage());
 }
-
-} // namespace
 
 QString CheckSessionBus()
 {
@@ -52,4 +50,17 @@ QString SendNotification(const QString &summary, const QString &body)
     if (reply.type() == QDBusMessage::ErrorMessage)
         return ServerFailed(reply);
     return QString();
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT void ScadiarioCheckSessionBus(QString *error)
+{
+    *error = CheckSessionBus();
+}
+
+extern "C" Q_DECL_EXPORT void ScadiarioSendNotification(const QString *summary, const QString *body,
+                                                        QString *error)
+{
+    *error = SendNotification(*summary, *body);
 }
