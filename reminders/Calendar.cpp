@@ -3,47 +3,56 @@
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 using namespace std::chrono;
 
-constexpr qsizetype FOLD_AT = 75; // octets of a line before its CR LF
+constexpr size_t FOLD_AT = 75; // octets of a line before its CR LF
 
 bool IsUtf8Continuation(char c)
 {
     return (uchar(c) & 0xC0) == 0x80;
 }
 
+std::string_view View(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
+
 // Appends one content line, name and value, folded so that no line passes FOLD_AT octets and no
 // UTF-8 sequence is cut: a continuation line starts with a space, which counts among its octets.
-void AppendLine(QByteArray &out, QByteArrayView name, QByteArrayView value = {})
+// The file is built in a std::string, whose appends cost less than QByteArray's.
+void AppendLine(std::string &out, std::string_view name, std::string_view value = {})
 {
     if (name.size() + value.size() <= FOLD_AT) {
         out.append(name).append(value).append("\r\n");
         return;
     }
-    const QByteArray line = name.toByteArray().append(value);
-    qsizetype pos = 0;
-    qsizetype room = FOLD_AT;
+    const std::string line = std::string(name).append(value);
+    size_t pos = 0;
+    size_t room = FOLD_AT;
     while (line.size() - pos > room) {
-        qsizetype cut = pos + room;
+        size_t cut = pos + room;
         while (IsUtf8Continuation(line[cut]))
             --cut;
-        out.append(line.constData() + pos, cut - pos).append("\r\n ");
+        out.append(line, pos, cut - pos).append("\r\n ");
         pos = cut;
         room = FOLD_AT - 1;
     }
-    out.append(line.constData() + pos, line.size() - pos).append("\r\n");
+    out.append(line, pos).append("\r\n");
 }
 
-QByteArray EscapedText(QStringView text)
+// A TEXT value: printable, in UTF-8, with backslash, semicolon and comma escaped.
+std::string EscapedText(QStringView text)
 {
     QString printable;
     AppendPrintable(printable, text);
     const QByteArray utf8 = printable.toUtf8();
-    if (!utf8.contains('\\') && !utf8.contains(';') && !utf8.contains(','))
-        return utf8;
-    QByteArray out;
+    std::string out;
+    out.reserve(size_t(utf8.size()) + 8);
     for (const char c : utf8) {
         if (c == '\\' || c == ';' || c == ',')
             out += '\\';
@@ -66,7 +75,7 @@ public:
         for (int i = 0; i < 8; ++i)
             text[i] = char('0' + digits[i]);
     }
-    QByteArrayView view() const { return QByteArrayView(text, 8); }
+    std::string_view view() const { return std::string_view(text, 8); }
 
 private:
     char text[8];
@@ -74,10 +83,10 @@ private:
 
 // The clamped month ends: a plain monthly rule on the 31st would skip the shorter months, so from
 // the 29th on the rule takes the day itself or, in a month too short for it, the last day.
-QByteArray RuleOf(const Reminder &r)
+std::string RuleOf(const Reminder &r)
 {
     const Renewal renewal = r.renewal;
-    QByteArray rule = "RRULE:FREQ=";
+    std::string rule = "RRULE:FREQ=";
     switch (renewal.unit) {
     case RenewalUnit::Days:
         rule += "DAILY";
@@ -93,7 +102,7 @@ QByteArray RuleOf(const Reminder &r)
         break;
     }
     if (renewal.count > 1)
-        rule += ";INTERVAL=" + QByteArray::number(renewal.count);
+        rule += ";INTERVAL=" + std::to_string(renewal.count);
     const unsigned day = unsigned(r.date.day());
     const bool monthEnd = renewal.unit == RenewalUnit::Months && day >= 29;
     const bool leapDay =
@@ -101,20 +110,20 @@ QByteArray RuleOf(const Reminder &r)
     if (leapDay)
         rule += ";BYMONTH=2";
     if (monthEnd || leapDay)
-        rule += ";BYMONTHDAY=" + QByteArray::number(day) + ",-1;BYSETPOS=1";
+        rule += ";BYMONTHDAY=" + std::to_string(day) + ",-1;BYSETPOS=1";
     return rule;
 }
 
 // Days after the deadline, or before it with a minus.
-QByteArray TriggerOf(int notice)
+std::string TriggerOf(int notice)
 {
     if (notice == 0)
         return "PT0S";
-    return (notice < 0 ? "-P" : "P") + QByteArray::number(std::abs(notice)) + "D";
+    return (notice < 0 ? "-P" : "P") + std::to_string(std::abs(notice)) + "D";
 }
 
 // The notice and the renewal as written, on two lines.
-QByteArray EventDescription(const Reminder &r)
+std::string EventDescription(const Reminder &r)
 {
     const auto orNone = [](QStringView text) {
         return text.isEmpty() ? QStringLiteral("nessuno") : text.toString();
@@ -123,11 +132,11 @@ QByteArray EventDescription(const Reminder &r)
            EscapedText(QStringLiteral("Rinnovo di: ") + orNone(r.renewalText));
 }
 
-void AppendEvent(QByteArray &out, const Reminder &r, const QByteArray &uid, const QByteArray &stamp)
+void AppendEvent(std::string &out, const Reminder &r, const QByteArray &uid, std::string_view stamp)
 {
-    const QByteArray summary = EscapedText(r.description);
+    const std::string summary = EscapedText(r.description);
     AppendLine(out, "BEGIN:VEVENT");
-    AppendLine(out, "UID:", uid);
+    AppendLine(out, "UID:", View(uid));
     AppendLine(out, "DTSTAMP:", stamp);
     AppendLine(out, "DTSTART;VALUE=DATE:", IcsDate(Day(r.date)).view());
     AppendLine(out, "DTEND;VALUE=DATE:", IcsDate(Day(r.date) + days(1)).view());
@@ -149,7 +158,8 @@ void AppendEvent(QByteArray &out, const Reminder &r, const QByteArray &uid, cons
 QByteArray EventUid(const Reminder &reminder, int sameBefore)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(IcsDate(Day(reminder.date)).view());
+    const IcsDate date(Day(reminder.date));
+    hash.addData(QByteArrayView(date.view().data(), qsizetype(date.view().size())));
     hash.addData("\n");
     hash.addData(reminder.description.toUtf8());
     QByteArray uid = hash.result().toHex();
@@ -160,9 +170,9 @@ QByteArray EventUid(const Reminder &reminder, int sameBefore)
 
 QByteArray CalendarOf(const QList<Reminder> &reminders, const QDateTime &stamp)
 {
-    constexpr qsizetype OCTETS_PER_EVENT = 400;
-    QByteArray out;
-    out.reserve((reminders.size() + 1) * OCTETS_PER_EVENT);
+    constexpr size_t OCTETS_PER_EVENT = 400;
+    std::string out;
+    out.reserve(size_t(reminders.size() + 1) * OCTETS_PER_EVENT);
     AppendLine(out, "BEGIN:VCALENDAR");
     AppendLine(out, "VERSION:2.0");
     AppendLine(out, "PRODID:-//Scadiario//scadiario-scadenze//IT");
@@ -174,8 +184,8 @@ QByteArray CalendarOf(const QList<Reminder> &reminders, const QDateTime &stamp)
         QByteArray uid = EventUid(r, 0);
         if (const int before = seen[uid]++; before > 0)
             uid = EventUid(r, before);
-        AppendEvent(out, r, uid, utcStamp);
+        AppendEvent(out, r, uid, View(utcStamp));
     }
     AppendLine(out, "END:VCALENDAR");
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }

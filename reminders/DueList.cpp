@@ -1,6 +1,7 @@
 #include "DueList.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -34,20 +35,35 @@ QList<DueItem> DueList(const QList<Reminder> &reminders, Day today, int horizon)
     return due;
 }
 
-QString WhenFromToday(Day deadline, Day today)
+void AppendWhen(QString &out, Day deadline, Day today)
 {
     const long k = (deadline - today).count();
     switch (k) {
     case 1:
-        return QStringLiteral("domani");
+        out += u"domani";
+        return;
     case 0:
-        return QStringLiteral("oggi");
+        out += u"oggi";
+        return;
     case -1:
-        return QStringLiteral("ieri");
+        out += u"ieri";
+        return;
     default:
-        return (k > 0 ? QStringLiteral("tra ") : QStringLiteral("da ")) +
-               QString::number(std::abs(k)) + QStringLiteral(" giorni");
+        out += k > 0 ? u"tra " : u"da ";
+        char16_t digits[20];
+        char16_t *first = std::end(digits);
+        for (unsigned long n = std::abs(k); n > 0; n /= 10)
+            *--first = char16_t(u'0' + n % 10);
+        out.append(reinterpret_cast<const QChar *>(first), std::end(digits) - first);
+        out += u" giorni";
     }
+}
+
+QString WhenFromToday(Day deadline, Day today)
+{
+    QString when;
+    AppendWhen(when, deadline, today);
+    return when;
 }
 
 void AppendDueLine(QString &out, const DueItem &item, Day today)
@@ -57,7 +73,7 @@ void AppendDueLine(QString &out, const DueItem &item, Day today)
     out += u"  ";
     AppendPrintable(out, r.description);
     out += u"  ";
-    out += WhenFromToday(item.occurrence, today);
+    AppendWhen(out, item.occurrence, today);
     if (r.renewal.repeats()) {
         out += u" (rinnovo: ";
         AppendPrintable(out, r.renewalText, true);

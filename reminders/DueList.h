@@ -22,3 +22,4 @@ void AppendDueLine(QString &out, const DueItem &item, Day today);
 QString DueLine(const DueItem &item, Day today);
 // Where the deadline stands from today: "tra 5 giorni", "domani", "oggi", "ieri", "da 3 giorni".
 QString WhenFromToday(Day deadline, Day today);
+void AppendWhen(QString &out, Day deadline, Day today);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -27,9 +28,12 @@ public:
         }
         return false;
     }
-    bool takeAnyOf(QLatin1StringView set)
+    bool takeSeparator()
     {
-        return pos < text.size() && set.contains(text[pos]) && ++pos;
+        if (pos == text.size())
+            return false;
+        const char16_t c = text[pos].unicode();
+        return (c == u'/' || c == u'-' || c == u'.') && ++pos;
     }
     // Up to maxDigits ASCII digits (at least one), with how many were read.
     std::optional<int> number(int maxDigits, int *digits = nullptr)
@@ -56,15 +60,16 @@ private:
 
 struct UnitWord
 {
-    QLatin1StringView singular, plural;
+    std::string_view singular, plural;
     RenewalUnit unit;
 };
 constexpr std::array<UnitWord, 4> UNIT_WORDS{{
-    {QLatin1StringView("anno"), QLatin1StringView("anni"), RenewalUnit::Years},
-    {QLatin1StringView("mese"), QLatin1StringView("mesi"), RenewalUnit::Months},
-    {QLatin1StringView("settimana"), QLatin1StringView("settimane"), RenewalUnit::Weeks},
-    {QLatin1StringView("giorno"), QLatin1StringView("giorni"), RenewalUnit::Days},
+    {"anno", "anni", RenewalUnit::Years},
+    {"mese", "mesi", RenewalUnit::Months},
+    {"settimana", "settimane", RenewalUnit::Weeks},
+    {"giorno", "giorni", RenewalUnit::Days},
 }};
+constexpr qsizetype LONGEST_UNIT_WORD = 9;
 
 // Large enough for any notice the archive's three characters hold and any sensible period.
 constexpr int MAX_NOTICE_DIGITS = 4;
@@ -76,12 +81,11 @@ std::optional<Date> ParseDate(QStringView text)
 {
     Cursor in(text);
     in.skipSpaces();
-    const QLatin1StringView separators("/-.");
     const auto d = in.number(2);
-    if (!d || !in.takeAnyOf(separators))
+    if (!d || !in.takeSeparator())
         return std::nullopt;
     const auto m = in.number(2);
-    if (!m || !in.takeAnyOf(separators))
+    if (!m || !in.takeSeparator())
         return std::nullopt;
     int yearDigits = 0;
     auto y = in.number(4, &yearDigits);
@@ -124,10 +128,20 @@ std::optional<Renewal> ParseRenewal(QStringView text)
     if (!count || *count == 0)
         return std::nullopt;
     in.skipSpaces();
+    // The unit in lower case, for a plain comparison: the words are ASCII.
     const QStringView word = in.rest().trimmed();
+    if (word.size() > LONGEST_UNIT_WORD)
+        return std::nullopt;
+    char lower[LONGEST_UNIT_WORD];
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = word[i].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        lower[i] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
+    }
+    const std::string_view unit(lower, size_t(word.size()));
     for (const UnitWord &w : UNIT_WORDS) {
-        if (word.compare(w.singular, Qt::CaseInsensitive) == 0 ||
-            word.compare(w.plural, Qt::CaseInsensitive) == 0)
+        if (unit == w.singular || unit == w.plural)
             return Renewal{*count, w.unit};
     }
     return std::nullopt;
@@ -156,13 +170,18 @@ QString FormatDate(Date date)
 void AppendPrintable(QString &out, QStringView text, bool tidy)
 {
     const auto control = [](char16_t u) { return u < 0x20 || (u >= 0x7f && u < 0xa0); }; // Cc
-    const auto plain = std::find_if(text.begin(), text.end(), [&](QChar c) {
-        return control(c.unicode()) || (tidy && c == u' ');
-    });
-    out += text.left(plain - text.begin());
+    // Most texts need nothing done: they are appended whole.
+    qsizetype plain = 0;
+    while (plain < text.size()) {
+        const char16_t u = text[plain].unicode();
+        if (control(u) || (tidy && u == u' ' && plain + 1 < text.size() && text[plain + 1] == u' '))
+            break;
+        ++plain;
+    }
+    out += text.left(plain);
     bool afterSpace = false;
-    for (auto it = plain; it != text.end(); ++it) {
-        const char16_t u = it->unicode();
+    for (const QChar c : text.mid(plain)) {
+        const char16_t u = c.unicode();
         const bool space = u == u' ' || u == u'\t';
         if (space && tidy && afterSpace)
             continue;
@@ -172,6 +191,6 @@ void AppendPrintable(QString &out, QStringView text, bool tidy)
         else if (control(u))
             out += QChar::ReplacementCharacter;
         else
-            out += *it;
+            out += c;
     }
 }
