@@ -437,6 +437,22 @@ private slots:
         QCOMPARE(p.readAllStandardOutput(), QByteArray());
     }
 
+    void notifyWithoutItsModule()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        QTemporaryDir alone;
+        QVERIFY(QFile::copy(program, alone.filePath("scadiario-scadenze")));
+        QProcess p;
+        p.setWorkingDirectory(dir->path());
+        p.start(alone.filePath("scadiario-scadenze"), {"--notify", "--date", "10/01/2027"});
+        QVERIFY(p.waitForFinished(TIME_LIMIT_MS));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.startsWith("scadiario-scadenze: non riesco a caricare il modulo delle "
+                                "notifiche ("),
+                 qPrintable(err));
+        QCOMPARE(p.exitCode(), 1);
+    }
+
     void fullStandardOutput()
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
