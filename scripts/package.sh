@@ -11,7 +11,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" dpkg-dev
 
 build=build/package
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target scadiario
+cmake --build "$build" -j"$(nproc)" --target scadiario scadiario-scadenze
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/scadiario_*.deb | head -n 1)
 echo "$deb"
@@ -19,11 +19,13 @@ echo "$deb"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/scadiario ./usr/share/applications/scadiario.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/scadiario.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/scadiario.svg ./usr/bin/scadiario-scadenze \
+    ./usr/lib/x86_64-linux-gnu/scadiario/libscadiario-notify.so \
+    ./usr/lib/systemd/user/scadiario-scadenze.service ./usr/lib/systemd/user/scadiario-scadenze.timer; do
     grep -qx "$path" <<<"$files" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-comic-neue; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6svg6 fonts-comic-neue; do
     grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package"
 done
 echo "files and dependencies: ok ($depends)"
