@@ -42,6 +42,25 @@ struct Run
 // hangs.
 constexpr int TIME_LIMIT_MS = 10'000;
 
+// The tests run as root, whom permissions do not stop: some runs are of the user nobody.
+void BecomeNobody()
+{
+    constexpr uid_t NOBODY = 65534;
+    if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+        _exit(125);
+}
+
+// How a run differs from the plain one: the installed program in the test's folder, with the
+// test's environment.
+struct Launch
+{
+    QString executable = {}; // the installed program when empty
+    QStringList environment = {};
+    QStringList unset = {}; // names of variables to leave out
+    std::function<void()> inChild = {};
+    QString standardOutput = {}; // a file, when not read
+};
+
 } // namespace
 
 class TestScadenze : public QObject
@@ -52,18 +71,22 @@ class TestScadenze : public QObject
     QString program;
     std::unique_ptr<QTemporaryDir> dir;
 
-    Run Start(const QStringList &arguments, const QString &folder = QString(),
-              const QStringList &environment = {}, const std::function<void()> &inChild = nullptr)
+    Run Start(const QStringList &arguments, const Launch &how = {})
     {
         QProcess p;
-        p.setWorkingDirectory(folder.isEmpty() ? dir->path() : folder);
-        QStringList env = QProcess::systemEnvironment();
+        p.setWorkingDirectory(dir->path());
+        QStringList env;
+        for (const QString &v : QProcess::systemEnvironment())
+            if (!how.unset.contains(v.section('=', 0, 0)))
+                env << v;
         // Reading a device without end must fail, not take the machine's memory.
-        env << "ASAN_OPTIONS=max_allocation_size_mb=1024" << environment;
+        env << "ASAN_OPTIONS=max_allocation_size_mb=1024" << how.environment;
         p.setEnvironment(env);
-        if (inChild)
-            p.setChildProcessModifier(inChild);
-        p.start(program, arguments);
+        if (how.inChild)
+            p.setChildProcessModifier(how.inChild);
+        if (!how.standardOutput.isEmpty())
+            p.setStandardOutputFile(how.standardOutput);
+        p.start(how.executable.isEmpty() ? program : how.executable, arguments);
         Run run;
         run.finished = p.waitForFinished(TIME_LIMIT_MS);
         if (!run.finished) {
@@ -260,13 +283,9 @@ private slots:
             QVERIFY(WriteBytes(Archive(), ARCHIVE));
             QVERIFY(QFile::setPermissions(Archive(), QFile::WriteOwner));
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
-            inChild = [] {
-                constexpr uid_t NOBODY = 65534;
-                if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
-                    _exit(125);
-            };
+            inChild = BecomeNobody;
         }
-        const Run run = Start(arguments, QString(), {}, inChild);
+        const Run run = Start(arguments, {.inChild = inChild});
         QVERIFY2(run.finished, "still reading after the time limit");
         QCOMPARE(run.out, "");
         const QString folder = kind == "missing folder" ? dir->filePath("nessuna") : dir->path();
@@ -342,12 +361,9 @@ private slots:
         for (const QStringList &arguments : runs) {
             // An unprivileged user, in a folder and on a file that take no writing.
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x5555)));
-            const Run run = Start(arguments, QString(),
-                                  {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"}, [] {
-                                      constexpr uid_t NOBODY = 65534;
-                                      if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
-                                          _exit(125);
-                                  });
+            const Run run = Start(
+                arguments, {.environment = {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"},
+                            .inChild = BecomeNobody});
             QVERIFY(run.finished);
             QVERIFY2(run.status != 125, "could not become nobody");
             if (arguments.first() != "--notify" && !arguments.last().contains("Scadiario.TXT"))
@@ -418,23 +434,15 @@ private slots:
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         QTemporaryDir runtime;
-        QProcess p;
-        QStringList env;
-        for (const QString &v : QProcess::systemEnvironment())
-            if (!v.startsWith("DBUS_SESSION_BUS_ADDRESS=") && !v.startsWith("DISPLAY=") &&
-                !v.startsWith("XDG_RUNTIME_DIR="))
-                env << v;
-        env << "XDG_RUNTIME_DIR=" + runtime.path();
-        p.setEnvironment(env);
-        p.setWorkingDirectory(dir->path());
-        p.start(program, {"--notify", "--date", "10/01/2027"});
-        QVERIFY(p.waitForFinished(TIME_LIMIT_MS));
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.startsWith("scadiario-scadenze: non trovo il bus di sessione D-Bus, non posso "
-                                "inviare la notifica"),
-                 qPrintable(err));
-        QCOMPARE(p.exitCode(), 1);
-        QCOMPARE(p.readAllStandardOutput(), QByteArray());
+        const Run run =
+            Start({"--notify", "--date", "10/01/2027"},
+                  {.environment = {"XDG_RUNTIME_DIR=" + runtime.path()},
+                   .unset = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"}});
+        QVERIFY2(run.err.startsWith("scadiario-scadenze: non trovo il bus di sessione D-Bus, non "
+                                    "posso inviare la notifica"),
+                 qPrintable(run.err));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, "");
     }
 
     void notifyWithoutItsModule()
@@ -442,27 +450,20 @@ private slots:
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         QTemporaryDir alone;
         QVERIFY(QFile::copy(program, alone.filePath("scadiario-scadenze")));
-        QProcess p;
-        p.setWorkingDirectory(dir->path());
-        p.start(alone.filePath("scadiario-scadenze"), {"--notify", "--date", "10/01/2027"});
-        QVERIFY(p.waitForFinished(TIME_LIMIT_MS));
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.startsWith("scadiario-scadenze: non riesco a caricare il modulo delle "
-                                "notifiche ("),
-                 qPrintable(err));
-        QCOMPARE(p.exitCode(), 1);
+        const Run run = Start({"--notify", "--date", "10/01/2027"},
+                              {.executable = alone.filePath("scadiario-scadenze")});
+        QVERIFY2(run.err.startsWith("scadiario-scadenze: non riesco a caricare il modulo delle "
+                                    "notifiche ("),
+                 qPrintable(run.err));
+        QCOMPARE(run.status, 1);
     }
 
     void fullStandardOutput()
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
-        QProcess p;
-        p.setWorkingDirectory(dir->path());
-        p.setStandardOutputFile("/dev/full");
-        p.start(program, {"--date", "10/01/2027"});
-        QVERIFY(p.waitForFinished(TIME_LIMIT_MS));
-        QVERIFY(p.readAllStandardError().contains("errore di scrittura sullo standard output"));
-        QCOMPARE(p.exitCode(), 1);
+        const Run run = Start({"--date", "10/01/2027"}, {.standardOutput = "/dev/full"});
+        QVERIFY(run.err.contains("errore di scrittura sullo standard output"));
+        QCOMPARE(run.status, 1);
     }
 
     void systemdUnits()
