@@ -109,13 +109,20 @@ void RunProcess(const std::vector<std::string> &arguments)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-void BM_Process(benchmark::State &state, std::vector<std::string> arguments)
+// The command with FOLDER and REM standing for the benchmark's archive and its REM file.
+std::vector<std::string> InTheArchive(std::vector<std::string> arguments)
 {
     for (std::string &a : arguments)
         if (a == "FOLDER")
             a = TheArchive().Folder();
         else if (a == "REM")
             a = TheArchive().Folder() + "/scadenze.rem";
+    return arguments;
+}
+
+void BM_Process(benchmark::State &state, const std::vector<std::string> &command)
+{
+    const std::vector<std::string> arguments = InTheArchive(command);
     for (auto _ : state)
         RunProcess(arguments);
 }
@@ -155,17 +162,11 @@ double Median(std::vector<double> v)
 // the programs take turns, run by run, so that every ratio is of runs made side by side.
 void CompareSideBySide(int rounds)
 {
-    std::vector<Program> programs{{"QtCoreFloor", FLOOR, {}},
-                                  {"DueToday999", DUE_TODAY, {}},
-                                  {"Due30Days999", DUE_30_DAYS, {}},
-                                  {"Calendar999", CALENDAR, {}},
-                                  {"Remind999", REMIND, {}}};
-    for (Program &p : programs)
-        for (std::string &a : p.arguments)
-            if (a == "FOLDER")
-                a = TheArchive().Folder();
-            else if (a == "REM")
-                a = TheArchive().Folder() + "/scadenze.rem";
+    std::vector<Program> programs{{"QtCoreFloor", InTheArchive(FLOOR), {}},
+                                  {"DueToday999", InTheArchive(DUE_TODAY), {}},
+                                  {"Due30Days999", InTheArchive(DUE_30_DAYS), {}},
+                                  {"Calendar999", InTheArchive(CALENDAR), {}},
+                                  {"Remind999", InTheArchive(REMIND), {}}};
     for (int round = 0; round < rounds; ++round) {
         for (Program &p : programs) {
             const auto start = std::chrono::steady_clock::now();
