@@ -24,7 +24,9 @@ QList<DueItem> DueList(const QList<Reminder> &reminders, Day today, int horizon)
 {
     QList<DueItem> due;
     due.reserve(reminders.size());
-    const Day last = today + days(horizon);
+    // Dates are written with four-digit years.
+    constexpr Day LAST_DAY = Day(std::chrono::year(9999) / 12 / 31);
+    const Day last = std::min(today + days(horizon), LAST_DAY);
     for (const Reminder &r : reminders) {
         if (const auto o = EarliestDue(r, today, last))
             due.append({&r, *o});

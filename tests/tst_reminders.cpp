@@ -350,6 +350,12 @@ private slots:
         QTest::newRow("days: shown once, by the earliest")
             << QList<Record>{{"01/01/2027", "Pastiglie", "0", "1 settimana"}} << "02/01/2027" << 30
             << QStringList{"08/01/2027  Pastiglie  tra 6 giorni (rinnovo: 1 settimana)"};
+        QTest::newRow("days: not past the year 9999")
+            << QList<Record>{{"01/01/2027", "Ogni giorno", "", "1 giorno"}} << "30/12/9999" << 400
+            << QStringList{"30/12/9999  Ogni giorno  oggi (rinnovo: 1 giorno)"};
+        QTest::newRow("days: a +5 notice near the last day")
+            << QList<Record>{{"01/01/2027", "Dopo", "+5", "1 giorno"}} << "30/12/9999" << 400
+            << QStringList{"25/12/9999  Dopo  da 5 giorni (rinnovo: 1 giorno)"};
         QTest::newRow("sorted by deadline, then record")
             << QList<Record>{{"20/01/2027", "C", "-30", ""},
                              {"10/01/2027", "B", "-30", ""},
