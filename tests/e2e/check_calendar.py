@@ -123,6 +123,24 @@ for event, (description, date, notice, renewal, first, trigger) in zip(events, C
     if str(alarms[0]["DESCRIPTION"]) != description:
         fail(f"{name}: the alarm says {alarms[0]['DESCRIPTION']!r}")
 
+# The installed program's own --days listing, from a few days of the ten years to their end: each
+# reminder by its earliest deadline due in that span, which must be the calendar's first occurrence
+# there (for a +N notice, from N days before).
+for probe in ["01/01/2027", "01/03/2029", "15/07/2033"]:
+    span = (END - day(probe)).days
+    listing = subprocess.run([program, "--date", probe, "--days", str(span)], cwd=folder,
+                             capture_output=True, check=True, text=True).stdout
+    listed = {}
+    for line in listing.splitlines():
+        date, description = line[:10], line[12:].split("  ")[0]
+        listed[description] = day(date)
+    for event, (description, _, notice, _, _, _) in zip(events, CASES):
+        since = day(probe) - datetime.timedelta(days=max(int(notice or 0), 0))
+        later = [d for d in expanded.get(str(event["UID"]), []) if d >= since]
+        if listed.get(description) != (min(later) if later else None):
+            fail(f"{description}: from {probe} the program lists {listed.get(description)},"
+                 f" the calendar's first is {min(later) if later else None}")
+
 # Exported again, each record keeps its event's UID.
 again = icalendar.Calendar.from_ical(
     subprocess.run([program, "--ics", "-"], cwd=folder, capture_output=True, check=True).stdout)

@@ -3,7 +3,7 @@
 # recurring_ical_events: ten years of occurrences against the due list's own deadlines.
 # Usage: scadenze_calendar.sh BUILD_DIR
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -4,7 +4,7 @@
 # 29 February included, and importing the file again updates the events rather than doubling them.
 # Usage: scadenze_khal.sh BUILD_DIR
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -6,7 +6,7 @@
 # Usage: scadenze_notify.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1
+build=$(cd "$1" && pwd)
 
 if [ -z "${SCADENZE_ON_PRIVATE_BUS:-}" ]; then
     work=$(mktemp -d)
