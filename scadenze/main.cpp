@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -60,14 +61,80 @@ bool WriteCalendar(const QString &path, const QByteArray &bytes)
     return false;
 }
 
+QString ArchivePath(const QString &folder)
+{
+    return QDir(folder).filePath(QLatin1String(ARCHIVE_FILE_NAME));
+}
+
+bool CalendarWouldReplaceArchive(const Options &options)
+{
+    const QString archive = ArchivePath(options.folder);
+    return options.ics && QFileInfo::exists(archive) &&
+           QFileInfo(*options.ics).canonicalFilePath() == QFileInfo(archive).canonicalFilePath();
+}
+
+// The archive's reminders, with what is wrong in it said on standard error; nothing when the
+// archive cannot be read.
+std::optional<Interpretation> ReadReminders(const QString &folder)
+{
+    // Let go with the process rather than text by text: freeing its 4000 texts one by one would
+    // add 7% to a run.
+    static RecordTable *const table = new RecordTable;
+    const LoadResult loaded = LoadArchive(*table, ArchivePath(folder));
+    if (loaded.error != LoadError::None) {
+        Complain(QStringLiteral("non riesco ad aprire l'archivio \"%1\" nella cartella %2: %3")
+                     .arg(QLatin1String(ARCHIVE_FILE_NAME), QDir(folder).absolutePath(),
+                          DescribeLoadError(loaded)));
+        return std::nullopt;
+    }
+    if (loaded.recordsLeftOut > 0)
+        Complain(QStringLiteral("l'archivio contiene più di %1 record: sono letti solo i primi "
+                                "%1, gli altri %2 no")
+                     .arg(RecordTable::MAX_RECORDS)
+                     .arg(loaded.recordsLeftOut));
+    Interpretation records = InterpretRecords(*table);
+    for (const RecordProblem &problem : records.problems)
+        Complain(DescribeProblem(problem));
+    return records;
+}
+
+QString Listing(const QList<DueItem> &due, Day today)
+{
+    QString listing;
+    listing.reserve(due.size() * 80);
+    for (const DueItem &item : due) {
+        AppendDueLine(listing, item, today);
+        listing += u'\n';
+    }
+    return listing;
+}
+
+// Nothing is sent when nothing is due.
+bool Notify(const QList<DueItem> &due, Day today, int days)
+{
+    if (due.isEmpty())
+        return true;
+    QString body = Listing(due, today);
+    body.chop(1);
+    const QString error = Notification::Send(NotificationSummary(due.size(), days), body);
+    if (!error.isEmpty())
+        Complain(error);
+    return error.isEmpty();
+}
+
+bool StandardOutputWritten()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    Complain(QStringLiteral("errore di scrittura sullo standard output"));
+    return false;
+}
+
 int Run(const Options &options)
 {
-    const QString archive = QDir(options.folder).filePath(QLatin1String(ARCHIVE_FILE_NAME));
-    if (options.ics &&
-        QFileInfo(*options.ics).canonicalFilePath() == QFileInfo(archive).canonicalFilePath() &&
-        QFileInfo::exists(archive)) {
+    if (CalendarWouldReplaceArchive(options)) {
         Complain(QStringLiteral("il calendario non può prendere il posto dell'archivio \"%1\"")
-                     .arg(archive));
+                     .arg(ArchivePath(options.folder)));
         return BAD_USAGE;
     }
     if (options.notify) {
@@ -76,56 +143,22 @@ int Run(const Options &options)
             return FAILURE;
         }
     }
-
-    // Let go with the process, not text by text: freeing its 4000 texts costs a tenth of a run.
-    static RecordTable *const table = new RecordTable;
-    const LoadResult loaded = LoadArchive(*table, archive);
-    if (loaded.error != LoadError::None) {
-        Complain(QStringLiteral("non riesco ad aprire l'archivio \"%1\" nella cartella %2: %3")
-                     .arg(QLatin1String(ARCHIVE_FILE_NAME), QDir(options.folder).absolutePath(),
-                          DescribeLoadError(loaded)));
+    const std::optional<Interpretation> records = ReadReminders(options.folder);
+    if (!records)
         return FAILURE;
-    }
-    if (loaded.recordsLeftOut > 0)
-        Complain(QStringLiteral("l'archivio contiene più di %1 record: sono letti solo i primi "
-                                "%1, gli altri %2 no")
-                     .arg(RecordTable::MAX_RECORDS)
-                     .arg(loaded.recordsLeftOut));
-    const Interpretation records = InterpretRecords(*table);
-    for (const RecordProblem &problem : records.problems)
-        Complain(DescribeProblem(problem));
 
-    int status = SUCCESS;
-    if (options.ics && !WriteCalendar(*options.ics, CalendarOf(records.reminders,
-                                                               QDateTime::currentDateTimeUtc())))
-        status = FAILURE;
-
+    bool done = true;
+    if (options.ics)
+        done = WriteCalendar(*options.ics,
+                             CalendarOf(records->reminders, QDateTime::currentDateTimeUtc()));
     const Day today = options.today ? *options.today : SystemToday();
-    const QList<DueItem> due = DueList(records.reminders, today, options.days);
-    QString listing;
-    listing.reserve(due.size() * 80);
-    for (const DueItem &item : due) {
-        AppendDueLine(listing, item, today);
-        listing += u'\n';
-    }
-    if (options.notify) {
-        if (!due.isEmpty()) {
-            listing.chop(1);
-            const QString error =
-                Notification::Send(NotificationSummary(due.size(), options.days), listing);
-            if (!error.isEmpty()) {
-                Complain(error);
-                status = FAILURE;
-            }
-        }
-    } else if (!options.ics) {
-        Print(stdout, listing);
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        Complain(QStringLiteral("errore di scrittura sullo standard output"));
-        status = FAILURE;
-    }
-    return status;
+    const QList<DueItem> due = DueList(records->reminders, today, options.days);
+    if (options.notify)
+        done = Notify(due, today, options.days) && done;
+    else if (!options.ics)
+        Print(stdout, Listing(due, today));
+    done = StandardOutputWritten() && done;
+    return done ? SUCCESS : FAILURE;
 }
 
 } // namespace
