@@ -30,4 +30,4 @@ X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils)
 # What the tests of scadiario-scadenze add: Qt D-Bus (in qt6-base-dev), the calendar readers, a
 # notification server on a private session bus, systemd's checker of the units.
 REMINDER_TEST_PACKAGES=(qt6-base-dev khal python3-icalendar python3-recurring-ical-events dunst
-    dbus-daemon dbus-bin xvfb xauth binutils systemd)
+    dbus-daemon dbus-bin xvfb xauth binutils systemd tzdata)
