@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev remind
 
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j"$(nproc)" --target bench_archive bench_editor
+cmake --build --preset bench -j"$(nproc)" --target bench_archive bench_editor bench_scadenze
 cd build/bench
 ./tests/bench/bench_archive "$@"
 ./tests/bench/bench_editor "$@"
+./tests/bench/bench_scadenze "$@"

@@ -19,7 +19,8 @@ build=build/package
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # Staged where dpkg-shlibdeps expects a package's files: debian/PACKAGE beside debian/control.
@@ -82,6 +83,10 @@ Description: editor of an archive of reminders kept in Scadiario.TXT
  and delete records with the keyboard, and writes it back when you finish
  and say so. The interface is in Italian. It runs under X11 and, with
  qt6-wayland, natively under Wayland.
+ .
+ scadiario-scadenze reads the same archive, read-only, and turns it into
+ reminders: the list of what falls due, an iCalendar file for calendar
+ programs, and a daily desktop notification through a systemd user timer.
 CONTROL
 deb=$PWD/$build/scadiario_${version}_$architecture.deb
 dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
@@ -91,10 +96,13 @@ files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/scadiario ./usr/share/applications/org.scadiario.Scadiario.desktop \
     ./usr/share/metainfo/org.scadiario.Scadiario.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/scadiario.svg ./usr/share/man/man1/scadiario.1.gz \
-    ./usr/share/doc/scadiario/copyright ./usr/share/doc/scadiario/changelog.Debian.gz; do
+    ./usr/share/doc/scadiario/copyright ./usr/share/doc/scadiario/changelog.Debian.gz \
+    ./usr/bin/scadiario-scadenze ./usr/share/man/man1/scadiario-scadenze.1.gz \
+    "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/scadiario/libscadiario-notify.so" \
+    ./usr/lib/systemd/user/scadiario-scadenze.service ./usr/lib/systemd/user/scadiario-scadenze.timer; do
     grep -qx "$path" <<<"$files" || fail "the package lacks $path"
 done
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-comic-neue; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6svg6 fonts-comic-neue; do
     grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package"
 done
 echo "files and dependencies: ok (Depends: $depends; Recommends: qt6-wayland)"

@@ -33,3 +33,7 @@ WAYLAND_TEST_PACKAGES=(weston qt6-wayland dbus dbus-daemon at-spi2-core python3-
 DESKTOP_TEST_PACKAGES=(groff man-db desktop-file-utils appstream)
 # What building and checking the Debian package needs.
 PACKAGE_PACKAGES=(dpkg-dev lintian)
+# What the tests of scadiario-scadenze add: Qt D-Bus (in qt6-base-dev), the calendar readers, a
+# notification server on a private session bus, systemd's checker of the units.
+REMINDER_TEST_PACKAGES=(qt6-base-dev khal python3-icalendar python3-recurring-ical-events dunst
+    dbus-daemon dbus-bin xvfb xauth binutils systemd tzdata)

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The installed scadiario-scadenze's calendar file, read by Debian's icalendar and
+# recurring_ical_events: ten years of occurrences against the due list's own deadlines.
+# Usage: scadenze_calendar.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+mkdir "$work/home"
+/usr/bin/python3 "$(dirname "$0")/check_calendar.py" "$work/prefix/bin/scadiario-scadenze" \
+    "$build/tests/due_dates" "$work/home"

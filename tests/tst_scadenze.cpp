@@ -1,0 +1,498 @@
+#include "Fixtures.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Line(const QByteArray &date, const QByteArray &description, const QByteArray &notice,
+                const QByteArray &renewal)
+{
+    return date.leftJustified(10) + description.leftJustified(35) + notice.leftJustified(3) +
+           renewal.leftJustified(12) + "\r\n";
+}
+
+// Windows-1252, as the editor writes it.
+const QByteArray ARCHIVE = Line("15/01/2027", "Bollo auto Panda", "-5", "1 anno") +
+                           Line("31/01/2027", "Affitto", "0", "1 mese") +
+                           Line("31/02/2027", "Nulla", "", "") + Line("", "", "", "") +
+                           Line("10/01/27", "Caff\xe8 \x80 e <b>biscotti</b> &", "+1", "2 ANNI");
+
+const QString BOLLO = "15/01/2027  Bollo auto Panda  tra 5 giorni (rinnovo: 1 anno)";
+const QString NULLA_PROBLEM =
+    "scadiario-scadenze: record 3 (data \"31/02/2027\", descrizione \"Nulla\", preavviso \"\", "
+    "rinnovo \"\"): la data non esiste o non è nella forma GG/MM/AAAA, non è una scadenza\n";
+
+struct Run
+{
+    bool finished = false;
+    int status = -1;
+    QString out, err;
+};
+
+// Every damaged file of the editor's tests is read within this, or the test fails rather than
+// hangs.
+constexpr int TIME_LIMIT_MS = 10'000;
+
+// The tests run as root, whom permissions do not stop: some runs are of the user nobody.
+void BecomeNobody()
+{
+    constexpr uid_t NOBODY = 65534;
+    if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+        _exit(125);
+}
+
+// How a run differs from the plain one: the installed program in the test's folder, with the
+// test's environment.
+struct Launch
+{
+    QString executable = {}; // the installed program when empty
+    QStringList environment = {};
+    QStringList unset = {}; // names of variables to leave out
+    std::function<void()> inChild = {};
+    QString standardOutput = {}; // a file, when not read
+};
+
+} // namespace
+
+class TestScadenze : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir prefix;
+    QString program;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    Run Start(const QStringList &arguments, const Launch &how = {})
+    {
+        QProcess p;
+        p.setWorkingDirectory(dir->path());
+        QStringList env;
+        for (const QString &v : QProcess::systemEnvironment())
+            if (!how.unset.contains(v.section('=', 0, 0)))
+                env << v;
+        // Reading a device without end must fail, not take the machine's memory.
+        env << "ASAN_OPTIONS=max_allocation_size_mb=1024" << how.environment;
+        p.setEnvironment(env);
+        if (how.inChild)
+            p.setChildProcessModifier(how.inChild);
+        if (!how.standardOutput.isEmpty())
+            p.setStandardOutputFile(how.standardOutput);
+        p.start(how.executable.isEmpty() ? program : how.executable, arguments);
+        Run run;
+        run.finished = p.waitForFinished(TIME_LIMIT_MS);
+        if (!run.finished) {
+            p.kill();
+            p.waitForFinished();
+        }
+        run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        run.out = QString::fromUtf8(p.readAllStandardOutput());
+        run.err = QString::fromUtf8(p.readAllStandardError());
+        return run;
+    }
+    QString Archive() const { return dir->filePath("Scadiario.TXT"); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(prefix.isValid());
+        // Some runs are of an unprivileged user, who must reach the program.
+        QVERIFY(QFile::setPermissions(prefix.path(), QFile::Permissions(0x7755)));
+        QProcess install;
+        install.start("cmake", {"--install", SCADIARIO_BUILD_DIR, "--prefix", prefix.path()});
+        QVERIFY(install.waitForFinished(60'000));
+        QVERIFY2(install.exitCode() == 0, install.readAllStandardError());
+        program = prefix.filePath("bin/scadiario-scadenze");
+        QVERIFY(QFileInfo(program).isExecutable());
+    }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+
+    // Qt Core for the program, Qt D-Bus only in the module it loads to notify; never the widgets.
+    void linksQtCoreAndDBusOnly_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("needed");
+        QTest::addColumn<QStringList>("never");
+        QTest::newRow("program") << "bin/scadiario-scadenze" << QStringList{"libQt6Core.so.6"}
+                                 << QStringList{"libQt6DBus", "libQt6Gui", "libQt6Widgets"};
+        QTest::newRow("notification module")
+            << "libscadiario-notify.so" << QStringList{"libQt6DBus.so.6", "libQt6Core.so.6"}
+            << QStringList{"libQt6Gui", "libQt6Widgets"};
+    }
+    void linksQtCoreAndDBusOnly()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, needed);
+        QFETCH(QStringList, never);
+        QString path = prefix.filePath(file);
+        for (QDirIterator it(prefix.path(), {file}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            path = it.next();
+        QProcess readelf;
+        readelf.start("readelf", {"-d", path});
+        QVERIFY(readelf.waitForFinished());
+        const QString dynamic = readelf.readAllStandardOutput();
+        for (const QString &library : needed)
+            QVERIFY2(dynamic.contains("[" + library + "]"), qPrintable(library + " in " + path));
+        for (const QString &library : never)
+            QVERIFY2(!dynamic.contains(library), qPrintable(library + " in " + path));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("due today") << QStringList{"--date", "10/01/2027"} << 0 << BOLLO + "\n"
+                                   << NULLA_PROBLEM;
+        QTest::newRow("+1 the day after")
+            << QStringList{"--date", "11/01/2027"} << 0
+            << "10/01/2027  Caffè € e <b>biscotti</b> &  ieri (rinnovo: 2 ANNI)\n"
+               "15/01/2027  Bollo auto Panda  tra 4 giorni (rinnovo: 1 anno)\n"
+            << NULLA_PROBLEM;
+        QTest::newRow("nothing due")
+            << QStringList{"--date=01/06/2027"} << 0 << "" << NULLA_PROBLEM;
+        QTest::newRow("days, GNU style")
+            << QStringList{"--date=01/01/2027", "--days=30"} << 0
+            << "10/01/2027  Caffè € e <b>biscotti</b> &  tra 9 giorni (rinnovo: 2 ANNI)\n"
+               "15/01/2027  Bollo auto Panda  tra 14 giorni (rinnovo: 1 anno)\n"
+               "31/01/2027  Affitto  tra 30 giorni (rinnovo: 1 mese)\n"
+            << NULLA_PROBLEM;
+        QTest::newRow("days 0 is today") << QStringList{"--days", "0", "--date", "31/01/2027"} << 0
+                                         << "31/01/2027  Affitto  oggi (rinnovo: 1 mese)\n"
+                                         << NULLA_PROBLEM;
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "scadiario-scadenze 1.0.0\n"
+                                 << "";
+        const QString help = " Per l'aiuto: scadiario-scadenze --help\n";
+        QTest::newRow("unknown option")
+            << QStringList{"--domani"} << 2 << ""
+            << "scadiario-scadenze: opzione sconosciuta '--domani'." + help;
+        QTest::newRow("days without a value")
+            << QStringList{"--days"} << 2 << ""
+            << "scadiario-scadenze: manca il valore dopo '--days'." + help;
+        QTest::newRow("days not a number")
+            << QStringList{"--days", "sette"} << 2 << ""
+            << "scadiario-scadenze: --days vuole un numero di giorni da 0 a 36500, non 'sette'." +
+                   help;
+        QTest::newRow("days negative")
+            << QStringList{"--days=-1"} << 2 << ""
+            << "scadiario-scadenze: --days vuole un numero di giorni da 0 a 36500, non '-1'." +
+                   help;
+        QTest::newRow("days too many")
+            << QStringList{"--days", "36501"} << 2 << ""
+            << "scadiario-scadenze: --days vuole un numero di giorni da 0 a 36500, non '36501'." +
+                   help;
+        QTest::newRow("date that does not exist")
+            << QStringList{"--date", "29/02/2027"} << 2 << ""
+            << "scadiario-scadenze: --date vuole una data GG/MM/AAAA che esista, non "
+               "'29/02/2027'." +
+                   help;
+        QTest::newRow("two folders") << QStringList{".", ".."} << 2 << ""
+                                     << "scadiario-scadenze: una cartella sola, non 2." + help;
+        QTest::newRow("ics without a name")
+            << QStringList{"--ics="} << 2 << ""
+            << "scadiario-scadenze: --ics vuole un nome di file, o - per lo standard output." +
+                   help;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const Run run = Start(arguments);
+        QVERIFY(run.finished);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.status, status);
+    }
+
+    void helpInItalian()
+    {
+        const Run run = Start({"--help"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith("Uso: scadiario-scadenze [OPZIONI] [CARTELLA]\n"),
+                 qPrintable(run.out));
+        for (const char *text : {"--days <N>", "--date <GG/MM/AAAA>", "--ics <FILE>", "--notify",
+                                 "-h, --help", "-v, --version", "Opzioni:", "Stato di uscita:"})
+            QVERIFY2(run.out.contains(text), text);
+        QVERIFY(!run.out.contains("Displays"));
+        QCOMPARE(run.err, "");
+    }
+
+    void folderArgument()
+    {
+        QVERIFY(QDir(dir->path()).mkdir("altrove"));
+        QVERIFY(WriteBytes(dir->filePath("altrove/Scadiario.TXT"), ARCHIVE.left(62)));
+        const Run run = Start({"--date", "14/01/2027", "altrove"});
+        QCOMPARE(run.out, "15/01/2027  Bollo auto Panda  domani (rinnovo: 1 anno)\n");
+        QCOMPARE(run.status, 0);
+    }
+
+    void unreadableArchive_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // empty: any reason
+        QTest::newRow("missing") << "missing"
+                                 << "Il file non esiste.";
+        QTest::newRow("missing folder") << "missing folder"
+                                        << "Il file non esiste.";
+        QTest::newRow("folder of that name")
+            << "folder"
+            << "Al posto del file c'è una cartella con lo stesso nome.";
+        QTest::newRow("dangling link") << "dangling"
+                                       << "Il file non esiste.";
+        QTest::newRow("no permission") << "unreadable"
+                                       << "Accesso negato: manca il permesso di leggere il file.";
+        QTest::newRow("FIFO") << "fifo"
+                              << "";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "";
+    }
+    void unreadableArchive()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QStringList arguments{"--date", "10/01/2027"};
+        std::function<void()> inChild;
+        if (kind == "missing folder")
+            arguments << "nessuna";
+        if (kind == "folder")
+            QVERIFY(QDir(dir->path()).mkdir("Scadiario.TXT"));
+        if (kind == "dangling")
+            QVERIFY(QFile::link("altrove.TXT", Archive()));
+        if (kind == "fifo")
+            QCOMPARE(mkfifo(qPrintable(Archive()), 0644), 0);
+        if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", Archive()));
+        if (kind == "unreadable") {
+            QVERIFY(WriteBytes(Archive(), ARCHIVE));
+            QVERIFY(QFile::setPermissions(Archive(), QFile::WriteOwner));
+            QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
+            inChild = BecomeNobody;
+        }
+        const Run run = Start(arguments, {.inChild = inChild});
+        QVERIFY2(run.finished, "still reading after the time limit");
+        QCOMPARE(run.out, "");
+        const QString folder = kind == "missing folder" ? dir->filePath("nessuna") : dir->path();
+        QVERIFY2(run.err.startsWith("scadiario-scadenze: non riesco ad aprire l'archivio "
+                                    "\"Scadiario.TXT\" nella cartella " +
+                                    folder + ": " + reason),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count('\n'), 1);
+        QCOMPARE(run.status, 1);
+    }
+
+    void damagedArchiveStillListed_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<QString>("err"); // what standard error starts with
+        QTest::newRow("UTF-8 with byte-order mark")
+            << QByteArray("\xef\xbb\xbf"
+                          "01/01/2027 Caff\xc3\xa8\r\n")
+            << QString::fromUtf8("scadiario-scadenze: record 1 (data \"ï»¿01/01/2\"");
+        QTest::newRow("NUL in every field")
+            << QByteArray(70, '\0')
+            << QString::fromUtf8("scadiario-scadenze: record 1 (data \"����������\"");
+        QTest::newRow("line of 10 MiB")
+            << QByteArray(10 << 20, 'x') << "scadiario-scadenze: record 1 (data \"xxxxxxxxxx\"";
+        QTest::newRow("100 000 lines")
+            <<
+            [] {
+                QByteArray lines;
+                for (int n = 1; n <= 100'000; ++n)
+                    lines += QByteArray::number(n) + "/01/2027\r\n";
+                return lines;
+            }()
+            << QString::fromUtf8("scadiario-scadenze: l'archivio contiene più di 999 record: "
+                                 "sono letti solo i primi 999, gli altri 99001 no\n");
+        QTest::newRow("not text at all") << RandomBytes(64 * 1024, 11) << "";
+    }
+    void damagedArchiveStillListed()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(QString, err);
+        QVERIFY(WriteBytes(Archive(), archive));
+        const Run run = Start({"--date", "01/01/2027", "--days", "31"});
+        QVERIFY(run.finished);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.startsWith(err), qPrintable(run.err.left(300)));
+        for (const QString &line : run.err.split('\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.size() < 400, qPrintable(line.left(300)));
+        if (QTest::currentDataTag() == QByteArray("100 000 lines")) {
+            QCOMPARE(run.out.count('\n'), 31); // 1/01 to 31/01; 32/01 and later are no dates
+            QVERIFY(run.out.startsWith("01/01/2027    oggi\n02/01/2027    domani\n"));
+        }
+    }
+
+    void archiveOnlyRead()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        QVERIFY(QFile::setPermissions(Archive(),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        struct stat before
+        {
+        };
+        QCOMPARE(stat(qPrintable(Archive()), &before), 0);
+        const QStringList entries = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::setPermissions(elsewhere.path(), QFile::Permissions(0x7777)));
+        const QList<QStringList> runs{{"--date", "10/01/2027"},
+                                      {"--days", "400"},
+                                      {"--ics", elsewhere.filePath("scadenze.ics")},
+                                      {"--ics", "-"},
+                                      {"--notify"},
+                                      {"--ics", "Scadiario.TXT"},
+                                      {"--ics", dir->path() + "/./Scadiario.TXT"}};
+        for (const QStringList &arguments : runs) {
+            // An unprivileged user, in a folder and on a file that take no writing.
+            QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x5555)));
+            const Run run = Start(
+                arguments, {.environment = {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"},
+                            .inChild = BecomeNobody});
+            QVERIFY(run.finished);
+            QVERIFY2(run.status != 125, "could not become nobody");
+            if (arguments.first() != "--notify" && !arguments.last().contains("Scadiario.TXT"))
+                QVERIFY2(run.status == 0, qPrintable(arguments.join(' ') + ": " + run.err));
+        }
+        QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7700)));
+        struct stat after
+        {
+        };
+        QCOMPARE(stat(qPrintable(Archive()), &after), 0);
+        QCOMPARE(ReadBytes(Archive()), ARCHIVE);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+        QCOMPARE(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
+        QVERIFY(ReadBytes(elsewhere.filePath("scadenze.ics")).startsWith("BEGIN:VCALENDAR\r\n"));
+    }
+
+    void calendarNeverTakesTheArchivesPlace_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("its name") << QStringList{"--ics", "Scadiario.TXT"};
+        QTest::newRow("through the folder argument")
+            << QStringList{"--ics", "sub/Scadiario.TXT", "sub"};
+        QTest::newRow("through a link") << QStringList{"--ics", "link.ics"};
+    }
+    void calendarNeverTakesTheArchivesPlace()
+    {
+        QFETCH(QStringList, arguments);
+        QVERIFY(QDir(dir->path()).mkdir("sub"));
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        QVERIFY(WriteBytes(dir->filePath("sub/Scadiario.TXT"), ARCHIVE));
+        QVERIFY(QFile::link("Scadiario.TXT", dir->filePath("link.ics")));
+        const Run run = Start(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("il calendario non può prendere il posto dell'archivio"),
+                 qPrintable(run.err));
+        QCOMPARE(ReadBytes(Archive()), ARCHIVE);
+        QCOMPARE(ReadBytes(dir->filePath("sub/Scadiario.TXT")), ARCHIVE);
+    }
+
+    void calendarOutput()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const Run toStdout = Start({"--ics", "-"});
+        QCOMPARE(toStdout.status, 0);
+        QVERIFY(toStdout.out.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"));
+        QCOMPARE(toStdout.out.count("BEGIN:VEVENT"), 3);
+        QVERIFY(
+            toStdout.out.contains(QString::fromUtf8("SUMMARY:Caffè € e <b>biscotti</b> &\r\n")));
+        QCOMPARE(toStdout.err, NULLA_PROBLEM);
+
+        const Run toFile = Start({"--ics", "scadenze.ics"});
+        QCOMPARE(toFile.status, 0);
+        QCOMPARE(toFile.out, "");
+        QCOMPARE(ReadBytes(dir->filePath("scadenze.ics")).count("BEGIN:VEVENT"), 3);
+
+        const Run nowhere = Start({"--ics", "nessuna/scadenze.ics"});
+        QCOMPARE(nowhere.status, 1);
+        QVERIFY2(nowhere.err.contains("scadiario-scadenze: non riesco a scrivere il calendario in "
+                                      "\"nessuna/scadenze.ics\""),
+                 qPrintable(nowhere.err));
+    }
+
+    void notifyWithoutSessionBus()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        QTemporaryDir runtime;
+        const Run run =
+            Start({"--notify", "--date", "10/01/2027"},
+                  {.environment = {"XDG_RUNTIME_DIR=" + runtime.path()},
+                   .unset = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"}});
+        QVERIFY2(run.err.startsWith("scadiario-scadenze: non trovo il bus di sessione D-Bus, non "
+                                    "posso inviare la notifica"),
+                 qPrintable(run.err));
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, "");
+    }
+
+    void notifyWithoutItsModule()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        QTemporaryDir alone;
+        QVERIFY(QFile::copy(program, alone.filePath("scadiario-scadenze")));
+        const Run run = Start({"--notify", "--date", "10/01/2027"},
+                              {.executable = alone.filePath("scadiario-scadenze")});
+        QVERIFY2(run.err.startsWith("scadiario-scadenze: non riesco a caricare il modulo delle "
+                                    "notifiche ("),
+                 qPrintable(run.err));
+        QCOMPARE(run.status, 1);
+    }
+
+    void fullStandardOutput()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const Run run = Start({"--date", "10/01/2027"}, {.standardOutput = "/dev/full"});
+        QVERIFY(run.err.contains("errore di scrittura sullo standard output"));
+        QCOMPARE(run.status, 1);
+    }
+
+    void systemdUnits()
+    {
+        const QString units = prefix.filePath("lib/systemd/user/");
+        const QString service = ReadBytes(units + "scadiario-scadenze.service");
+        const QString timer = ReadBytes(units + "scadiario-scadenze.timer");
+        for (const QString &line : {QString("Type=oneshot"), QString("WorkingDirectory=%h"),
+                                    "ExecStart=" + program + " --notify"})
+            QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
+        for (const char *line :
+             {"OnCalendar=daily", "OnStartupSec=1min", "Persistent=true", "WantedBy=timers.target"})
+            QVERIFY2(timer.contains(QString("\n") + line + "\n"), line);
+        // systemd's own reading of them, as the user's service manager would load them.
+        QTemporaryDir runtime;
+        QProcess verify;
+        QStringList env = QProcess::systemEnvironment();
+        env << "XDG_RUNTIME_DIR=" + runtime.path();
+        verify.setEnvironment(env);
+        verify.setProcessChannelMode(QProcess::MergedChannels);
+        verify.start("systemd-analyze",
+                     {"--user", "--man=no", "verify", units + "scadiario-scadenze.service",
+                      units + "scadiario-scadenze.timer"});
+        QVERIFY(verify.waitForFinished(TIME_LIMIT_MS));
+        const QByteArray said = verify.readAll();
+        QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0, said);
+        QCOMPARE(said, QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScadenze)
+#include "tst_scadenze.moc"
