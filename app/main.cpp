@@ -1,5 +1,6 @@
 #include "Fonts.h"
 #include "Form1.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    InstallQtTranslations();
     RegisterFontSubstitutes();
     QApplication::setWindowIcon(QIcon(":/scadiario.svg"));
 
