@@ -4,8 +4,15 @@
 # saved archive's bytes compared byte for byte.
 # Usage: x11_session.sh BUILD_DIR wm|no-wm
 set -euo pipefail
-# A private D-Bus session, and in it a private accessibility bus, for each run.
-[ -n "${SCADIARIO_PRIVATE_BUS:-}" ] || SCADIARIO_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+# A private D-Bus session for each run, and in it a private accessibility bus, whose socket goes in
+# a runtime folder of the run's own (by default it is one path for every run of the same user).
+if [ -z "${SCADIARIO_PRIVATE_BUS:-}" ]; then
+    runtime=$(mktemp -d)
+    status=0
+    SCADIARIO_PRIVATE_BUS=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@" || status=$?
+    rm -rf "$runtime"
+    exit "$status"
+fi
 here=$(dirname "$0")
 source "$here/../../scripts/lib/xvfb.sh"
 build=$1
@@ -117,7 +124,8 @@ MINUS="116 384"
 # What a screen reader learns: the window, its controls in the focus order with their labels, and
 # where Tab takes the focus from Data on.
 click $TEXT1
-/usr/bin/python3 "$here/atspi_tree.py" scadiario 11 >"$work/atspi" 2>"$work/atspi.log" ||
+timeout 60 /usr/bin/python3 "$here/atspi_tree.py" scadiario 11 \
+    >"$work/atspi" 2>"$work/atspi.log" ||
     fail "the program is not on the accessibility bus"
 diff -u - "$work/atspi" <<'EOF' || fail "the screen reader's view differs"
 window frame 'Scadiario   by Valtrenza  '
