@@ -234,7 +234,7 @@ int main(int argc, char **argv)
 
     CompareWith("BM_StartEditor", "BM_ShowEmptyWidget", 1.5);
     CompareWith("BM_StartProcess/editor", "BM_StartProcess/minimal", 1.15);
-    CompareWith("BM_StartEditor", "BM_ShowLabelAndLineEdit", 8.0);
+    CompareWith("BM_StartEditor", "BM_ShowLabelAndLineEdit", 1.15);
     LimitTo("BM_Keystroke/999", 5.0);
     LimitTo("BM_StoreField", 5.0);
     const double editor = ProbeMebibytes("editor");
