@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "Fonts.h"
 #include "Form1.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (const auto refused = RefuseOtherArguments(QApplication::arguments()))
         return *refused;
+    InstallQtTranslations();
     RegisterFontSubstitutes();
     QApplication::setWindowIcon(QIcon(":/scadiario.svg"));
     QGuiApplication::setDesktopFileName("org.scadiario.Scadiario"); // the Wayland app id

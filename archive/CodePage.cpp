@@ -17,6 +17,8 @@ constexpr char UNMAPPABLE = '?';
 
 char EncodeChar(char32_t c)
 {
+    if (c == '\r' || c == '\n')
+        return ' '; // a line break inside a field would split its line in two
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
     const auto found = std::find(HIGH_CONTROLS.begin(), HIGH_CONTROLS.end(), c);
@@ -57,10 +59,10 @@ void AppendField(QByteArray &out, const QString &text, qsizetype width)
     char *field = out.data() + at;
     const QChar *source = text.constData();
     const qsizetype size = text.size();
-    // Most text is plain ASCII: copied as it is, with no further question.
+    // Most text is printable ASCII: copied as it is, with no further question.
     qsizetype i = 0;
-    for (const qsizetype plain = std::min(size, width); i < plain && source[i].unicode() < 0x80;
-         ++i)
+    for (const qsizetype plain = std::min(size, width);
+         i < plain && char16_t(source[i].unicode() - 0x20) < 0x60; ++i)
         field[i] = char(source[i].unicode());
     qsizetype written = i;
     for (; i < size && written < width; ++written) {

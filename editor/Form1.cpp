@@ -6,14 +6,51 @@
 #include "Messages.h"
 #include "Placement.h"
 
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+// A question that only its buttons answer. Left to itself a box of Yes and No takes Escape and
+// its close button for No: one stray key would end the program without storing.
+class Question : public QMessageBox
+{
+public:
+    Question(const char *prompt, const char *title, QWidget *parent)
+        : QMessageBox(NoIcon, title, prompt, Yes | No, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setDefaultButton(Yes);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!event->matches(QKeySequence::Cancel))
+            QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+// Screen readers are told the form is an application window, not a plain panel.
+QAccessibleInterface *AccessibleForm(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Form1") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 Form1::Form1(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(AccessibleForm), true);
+    Q_UNUSED(accessible);
     setWindowTitle(FORM1_CAPTION);
     BuildForm1Controls(this);
     PlaceOnScreen(this, FromTwips(FORM1_CLIENT_TWIPS));
@@ -172,11 +209,7 @@ void Form1::Command5_Click()
 
 bool Form1::Ask(const char *prompt, const char *title)
 {
-    QMessageBox question(QMessageBox::NoIcon, title, prompt, QMessageBox::Yes | QMessageBox::No,
-                         this);
-    question.setTextFormat(Qt::PlainText);
-    question.setDefaultButton(QMessageBox::Yes);
-    question.setEscapeButton(QMessageBox::No);
+    Question question(prompt, title, this);
     ShowWholeTitle(question);
     return question.exec() == QMessageBox::Yes;
 }

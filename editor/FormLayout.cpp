@@ -1,5 +1,8 @@
 #include "FormLayout.h"
 
+#include "Fonts.h"
+#include "SingleLine.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,19 +54,29 @@ constexpr ControlSpec FORM1_CONTROLS[] = {
 };
 // clang-format on
 
+// What a screen reader says for a button whose caption is a sign.
+constexpr std::pair<const char *, const char *> SPOKEN_NAMES[] = {
+    {"Command3", "Record precedente"},
+    {"Command2", "Record successivo"},
+};
+
 QWidget *CreateControl(const ControlSpec &row, QWidget *form)
 {
     QPalette::ColorRole colourRole = QPalette::WindowText;
     QWidget *control = nullptr;
     switch (row.kind) {
-    case ControlKind::Button:
-        control = new QPushButton(row.caption, form);
+    case ControlKind::Button: {
+        auto *button = new QPushButton(row.caption, form);
+        button->setAutoDefault(true); // Return and Enter click the button with the focus
+        control = button;
         colourRole = QPalette::Button;
         break;
+    }
     case ControlKind::TextBox: {
         auto *box = new QLineEdit(row.caption, form);
         box->setMaxLength(std::numeric_limits<int>::max());
         box->setAlignment(row.alignment);
+        box->setValidator(new SingleLine(box));
         control = box;
         colourRole = QPalette::Text;
         break;
@@ -79,10 +92,7 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *form)
     }
     control->setObjectName(row.name);
     control->setGeometry(FromTwips(QRect(row.left, row.top, row.width, row.height)));
-    QFont font(row.font.family);
-    font.setPointSizeF(row.font.points);
-    font.setBold(row.font.bold);
-    control->setFont(font);
+    control->setFont(DesignFont(row.font.family, row.font.points, row.font.bold));
     if (row.colour != DEFAULT_COLOUR) {
         QPalette palette = control->palette();
         palette.setColor(colourRole, QColor::fromRgb(row.colour));
@@ -115,18 +125,28 @@ QRect FromTwips(const QRect &twips)
 
 void BuildForm1Controls(QWidget *form)
 {
-    std::vector<std::pair<int, QWidget *>> focusOrder;
-    for (const ControlSpec &row : FORM1_CONTROLS) {
-        QWidget *control = CreateControl(row, form);
-        if (row.kind != ControlKind::Label)
-            focusOrder.emplace_back(row.tab, control);
+    // Created in the focus order, labels in their places, so that a screen reader lists the
+    // controls in the order Tab visits them, each label just before the field it names.
+    std::vector<const ControlSpec *> rows;
+    for (const ControlSpec &row : FORM1_CONTROLS)
+        rows.push_back(&row);
+    std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->tab < b->tab; });
+    QWidget *previous = nullptr;
+    for (const ControlSpec *row : rows) {
+        QWidget *control = CreateControl(*row, form);
+        if (row->kind == ControlKind::Label)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
     }
     for (const ControlSpec &row : FORM1_CONTROLS) {
-        if (row.labels)
-            form->findChild<QWidget *>(row.labels)
-                ->setAccessibleName(AccessibleNameOf(row.caption));
+        if (!row.labels)
+            continue;
+        auto *field = form->findChild<QWidget *>(row.labels);
+        field->setAccessibleName(AccessibleNameOf(row.caption));
+        form->findChild<QLabel *>(row.name)->setBuddy(field);
     }
-    std::sort(focusOrder.begin(), focusOrder.end());
-    for (size_t i = 1; i < focusOrder.size(); ++i)
-        QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
+    for (const auto &[name, spoken] : SPOKEN_NAMES)
+        form->findChild<QWidget *>(name)->setAccessibleName(spoken);
 }

@@ -2,6 +2,68 @@
 
 #include "ArchiveErrors.h"
 
+#include <cerrno>
+#include <cstring>
+#include <locale.h>
+
+namespace {
+
+// The system's words for the errors that reading and writing a file can meet, in Italian.
+constexpr std::pair<int, const char *> SYSTEM_ERRORS[] = {
+    {EACCES, "Permesso negato"},
+    {EPERM, "Operazione non permessa"},
+    {ENOENT, "File o cartella inesistente"},
+    {ENOSPC, "Spazio esaurito sul dispositivo"},
+    {EDQUOT, "Quota del disco superata"},
+    {EROFS, "Il disco è in sola lettura"},
+    {EIO, "Errore di input/output"},
+    {EFBIG, "File troppo grande"},
+    {EISDIR, "È una cartella"},
+    {ENOTDIR, "Non è una cartella"},
+    {EEXIST, "Il file esiste già"},
+    {EMFILE, "Troppi file aperti"},
+    {ENFILE, "Troppi file aperti nel sistema"},
+    {ENAMETOOLONG, "Nome del file troppo lungo"},
+    {ELOOP, "Troppi livelli di collegamenti simbolici"},
+    {ETXTBSY, "File occupato"},
+    {EBUSY, "Dispositivo o risorsa occupati"},
+    {ENOMEM, "Memoria esaurita"},
+    {ESTALE, "Riferimento scaduto a un file di rete"},
+    {ENXIO, "Dispositivo inesistente"},
+    {ENODEV, "Dispositivo inesistente"},
+    {EINVAL, "Argomento non valido"},
+    {EAGAIN, "Risorsa momentaneamente non disponibile"},
+    {EINTR, "Operazione interrotta"},
+};
+
+// The detail is the system's text for an error, in the language of the system, or in English
+// where Qt gives its own; it is given in Italian wherever it is one of the errors above.
+QString InItalian(const QString &detail)
+{
+    if (detail.isEmpty())
+        return detail;
+    const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    QString italian = detail;
+    for (const auto &[number, text] : SYSTEM_ERRORS) {
+        if (detail == QString::fromLocal8Bit(std::strerror(number)) ||
+            (english && detail == QString::fromLatin1(strerror_l(number, english)))) {
+            italian = QString::fromUtf8(text);
+            break;
+        }
+    }
+    if (english)
+        freelocale(english);
+    return italian;
+}
+
+template <typename Result> Result WithItalianDetail(Result result)
+{
+    result.detail = InItalian(result.detail);
+    return result;
+}
+
+} // namespace
+
 namespace Messages {
 
 QString LoadFailed(const LoadResult &result, const QString &folder)
@@ -9,7 +71,8 @@ QString LoadFailed(const LoadResult &result, const QString &folder)
     return QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n%2\n\n%3\n\n"
                           "Per iniziare un nuovo archivio, create in questa cartella un file vuoto "
                           "di nome \"%1\".")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, DescribeLoadError(result));
+        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
+             DescribeLoadError(WithItalianDetail(result)));
 }
 
 QString RecordsLeftOut(qsizetype count)
@@ -26,7 +89,8 @@ QString SaveFailed(const SaveResult &result, const QString &folder)
     return QStringLiteral("Non riesco a memorizzare i dati in \"%1\" nella cartella\n%2\n\n%3\n\n"
                           "Le modifiche non sono perse: sono ancora qui. Rimuovete la causa e "
                           "premete di nuovo \"Fine\", oppure chiudete la finestra per rinunciare.")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, DescribeSaveError(result));
+        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
+             DescribeSaveError(WithItalianDetail(result)));
 }
 
 QString ArchiveFull()

@@ -55,9 +55,10 @@ install -d -m 0755 "$root/DEBIAN"
 printf 'Source: scadiario\n\nPackage: scadiario\nArchitecture: any\n' >"$staging/debian/control"
 shlibs=$(cd "$staging" && dpkg-shlibdeps -O "${elves[@]#"$staging"/}" |
     sed -n 's/^shlibs:Depends=//p')
-# Loaded at run time, so not found by that scan: the icon's SVG engine and the fonts. X11's
+# Loaded at run time, so not found by that scan: the icon's SVG engine and the fonts (the
+# captions are measured to fit in Liberation Sans; DejaVu Sans is too wide for the title). X11's
 # platform plugin comes with libqt6gui6; Wayland's is recommended, as X11 serves where it is absent.
-depends="$shlibs, libqt6svg6, fonts-comic-neue, fonts-liberation | fonts-dejavu-core"
+depends="$shlibs, libqt6svg6, fonts-comic-neue, fonts-liberation"
 
 (cd "$root" && find usr -type f -printf '%P\n' | sort | sed 's|^|usr/|' | xargs md5sum) \
     >"$root/DEBIAN/md5sums"

@@ -16,7 +16,10 @@ private slots:
         QCOMPARE(text.size(), 256);
         QByteArray back;
         CodePage::AppendField(back, text, 256);
-        QCOMPARE(back, all);
+        QByteArray expected = all;
+        expected[0x0A] = ' ';
+        expected[0x0D] = ' ';
+        QCOMPARE(back, expected);
     }
 
     void characters_data()
@@ -57,6 +60,9 @@ private slots:
         QTest::newRow("emoji") << QString::fromUtf8("a😀b") << 3 << QByteArray("a?b");
         QTest::newRow("emoji cut after") << QString::fromUtf8("ab😀") << 2 << QByteArray("ab");
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "x" << 3 << QByteArray("?x ");
+        QTest::newRow("line breaks") << "a\r\nb\nc\rd" << 9 << QByteArray("a  b c d ");
+        QTest::newRow("line break past the fast path")
+            << QString::fromUtf8("è\n") << 2 << QByteArray("\xe8 ");
         QTest::newRow("C1 control the page lacks") << QString(QChar(0x80)) << 1 << QByteArray("?");
     }
     void fields()

@@ -3,20 +3,29 @@
 #include "Fonts.h"
 #include "Form1.h"
 #include "MessageBoxes.h"
+#include "Messages.h"
+#include "QtTranslations.h"
 #include "TinyDisk.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <sys/resource.h>
 
@@ -97,8 +106,39 @@ class TestForm1 : public QObject
 
     int EndStatus() { return ended->isEmpty() ? -1 : ended->first().first().toInt(); }
 
+    // Answers the question on show as a user may, after trying Escape and the box's close button
+    // (a close request from the window system), which must leave it open and unanswered.
+    bool escapeAndCloseIgnored = false;
+    void Answer(const QString &how)
+    {
+        escapeAndCloseIgnored = false;
+        boxes->Answer([this, how](QMessageBox *box) {
+            MessageBoxes::KeyTo(box, Qt::Key_Escape);
+            QCloseEvent close;
+            QCoreApplication::sendEvent(box->windowHandle(), &close);
+            escapeAndCloseIgnored = box->isVisible() && !close.isAccepted();
+            QAbstractButton *no = box->button(QMessageBox::No);
+            if (how == "No by mouse") {
+                QTest::mouseClick(no, Qt::LeftButton);
+            } else if (how == "No by Tab and Return") {
+                for (int tabs = 0; tabs < 3 && box->focusWidget() != no; ++tabs)
+                    MessageBoxes::KeyTo(box, Qt::Key_Tab);
+                MessageBoxes::KeyTo(box, Qt::Key_Return);
+            } else {
+                const std::map<QString, int> keys{{"Yes by Return", Qt::Key_Return},
+                                                  {"Yes by S", Qt::Key_S},
+                                                  {"No by N", Qt::Key_N}};
+                MessageBoxes::KeyTo(box, keys.at(how));
+            }
+        });
+    }
+
 private slots:
-    void initTestCase() { RegisterFontSubstitutes(); }
+    void initTestCase()
+    {
+        InstallQtTranslations();
+        RegisterFontSubstitutes();
+    }
 
     void init()
     {
@@ -131,6 +171,7 @@ private slots:
         QCOMPARE(design.focusWidget(), design.findChild<QWidget *>("Text1"));
     }
 
+    // Every control of the design, with the design's numbers (twips / 15) written out here.
     void controls_data()
     {
         QTest::addColumn<QString>("name");
@@ -139,37 +180,40 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<qreal>("points");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("Command5") << "Command5"
-                                  << "A&nnulla" << QRect(440, 288, 81, 49) << "MS Sans Serif"
-                                  << 12.0 << true;
-        QTest::newRow("Command3") << "Command3"
-                                  << "-" << QRect(24, 360, 185, 49) << "MS Sans Serif" << 36.0
-                                  << true;
-        QTest::newRow("Command2") << "Command2"
-                                  << "+" << QRect(224, 360, 177, 49) << "MS Sans Serif" << 24.0
-                                  << true;
-        QTest::newRow("Text2") << "Text2"
-                               << "Text2" << QRect(144, 160, 345, 33) << "Comic Sans MS" << 12.0
-                               << false;
-        QTest::newRow("Text4") << "Text4"
-                               << "Text4" << QRect(144, 272, 105, 27) << "Comic Sans MS" << 12.0
-                               << false;
-        QTest::newRow("Label8") << "Label8"
-                                << "es.   -5 (preavviso 5 gg)             0 (stesso giorno)        "
-                                   "      +1(il giorno dopo)"
-                                << QRect(256, 208, 145, 49) << "MS Sans Serif" << 9.75 << false;
-        QTest::newRow("Label6") << "Label6"
-                                << "es. 5 anni, 1 anno, 6 mesi,  4 settimane, 15 giorni, ecc."
-                                << QRect(256, 272, 161, 41) << "MS Sans Serif" << 9.75 << false;
-        QTest::newRow("Label7") << "Label7"
-                                << "Gestione Archivio Scadiario" << QRect(104, 16, 313, 57)
-                                << "MS Sans Serif" << 18.0 << true;
-        QTest::newRow("Label4") << "Label4"
-                                << "Rinnovo di :   " << QRect(32, 272, 97, 25) << "MS Sans Serif"
-                                << 12.0 << false;
-        QTest::newRow("Label1") << "Label1"
-                                << "Data :" << QRect(280, 112, 57, 25) << "MS Sans Serif" << 12.0
-                                << false;
+        QTest::addColumn<QColor>("colour"); // invalid: the toolkit's default
+        QTest::addColumn<int>("alignment");
+        const QString sans = "MS Sans Serif", comic = "Comic Sans MS";
+        const QColor face(224, 224, 224), navy(0, 0, 128), workspace(171, 171, 171), none;
+        const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
+        const auto row = [&](const char *name, const QString &caption, QRect geometry,
+                             const QString &family, qreal points, bool bold, QColor colour,
+                             int alignment) {
+            QTest::newRow(name) << name << caption << geometry << family << points << bold << colour
+                                << alignment;
+        };
+        row("Command5", "A&nnulla", {440, 288, 81, 49}, sans, 12, true, face, centre);
+        row("Command4", "&Aggiungi", {440, 216, 81, 49}, sans, 12, true, face, centre);
+        row("Text5", "Text5", {104, 88, 65, 27}, comic, 12, false, navy, centre);
+        row("Command3", "-", {24, 360, 185, 49}, sans, 36, true, face, centre);
+        row("Command2", "+", {224, 360, 177, 49}, sans, 24, true, face, centre);
+        row("Command1", "&Fine", {440, 360, 81, 49}, sans, 12, true, face, centre);
+        row("Text4", "Text4", {144, 272, 105, 27}, comic, 12, false, navy, centre);
+        row("Text3", "Text3", {144, 216, 81, 33}, comic, 12, false, navy, centre);
+        row("Text2", "Text2", {144, 160, 345, 33}, comic, 12, false, navy, centre);
+        row("Text1", "Text1", {360, 104, 129, 33}, comic, 12, false, navy, centre);
+        row("Label8",
+            "es.   -5 (preavviso 5 gg)             0 (stesso giorno)              +1(il giorno "
+            "dopo)",
+            {256, 208, 145, 49}, sans, 9.75, false, workspace, left);
+        row("Label7", "Gestione Archivio Scadiario", {104, 16, 313, 57}, sans, 18, true, none,
+            centre);
+        row("Label6", "es. 5 anni, 1 anno, 6 mesi,  4 settimane, 15 giorni, ecc.",
+            {256, 272, 161, 41}, sans, 9.75, false, workspace, left);
+        row("Label5", "Record :", {24, 96, 73, 25}, sans, 12, false, none, left);
+        row("Label4", "Rinnovo di :   ", {32, 272, 97, 25}, sans, 12, false, none, left);
+        row("Label3", "Preavviso in gg. :", {8, 216, 121, 33}, sans, 12, false, none, left);
+        row("Label2", "Descrizione :", {24, 168, 113, 33}, sans, 12, false, none, left);
+        row("Label1", "Data :", {280, 112, 57, 25}, sans, 12, false, none, right);
     }
     void controls()
     {
@@ -179,6 +223,8 @@ private slots:
         QFETCH(QString, family);
         QFETCH(qreal, points);
         QFETCH(bool, bold);
+        QFETCH(QColor, colour);
+        QFETCH(int, alignment);
         Form1 design;
         QWidget *control = design.findChild<QWidget *>(name);
         QVERIFY(control);
@@ -187,25 +233,59 @@ private slots:
         QCOMPARE(control->font().pointSizeF(), points);
         QCOMPARE(control->font().bold(), bold);
         QCOMPARE(control->property("text").toString(), caption);
-        if (auto *label = qobject_cast<QLabel *>(control))
+        QPalette::ColorRole role = QPalette::WindowText;
+        int shownAlignment = Qt::AlignHCenter; // a button's caption is always centred
+        if (auto *label = qobject_cast<QLabel *>(control)) {
             QCOMPARE(label->textFormat(), Qt::PlainText);
+            shownAlignment = label->alignment();
+        } else if (auto *box = qobject_cast<QLineEdit *>(control)) {
+            role = QPalette::Text;
+            shownAlignment = box->alignment();
+        } else {
+            role = QPalette::Button;
+        }
+        QCOMPARE(shownAlignment & Qt::AlignHorizontal_Mask, alignment);
+        const QColor expected =
+            colour.isValid() ? colour : QApplication::palette(control).color(role);
+        QCOMPARE(control->palette().color(role), expected);
     }
 
-    void colours()
+    // The captions keep the design's lines in the fonts that stand in for the design's: one line
+    // each, and the two hints wrapped at spaces into the lines their height holds.
+    void captionsKeepTheirLines_data()
     {
-        Form1 design;
-        const auto colour = [&](const char *name, QPalette::ColorRole role) {
-            return design.findChild<QWidget *>(name)->palette().color(role);
-        };
-        QCOMPARE(colour("Text3", QPalette::Text), QColor(0, 0, 128));
-        QCOMPARE(colour("Command1", QPalette::Button), QColor(224, 224, 224));
-        QCOMPARE(colour("Label8", QPalette::WindowText), QColor(171, 171, 171));
-        QCOMPARE(design.findChild<QLineEdit *>("Text1")->alignment() & Qt::AlignHorizontal_Mask,
-                 Qt::AlignHCenter);
-        QCOMPARE(design.findChild<QLabel *>("Label1")->alignment() & Qt::AlignHorizontal_Mask,
-                 Qt::AlignRight);
-        QCOMPARE(design.findChild<QLabel *>("Label7")->alignment() & Qt::AlignHorizontal_Mask,
-                 Qt::AlignHCenter);
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("lines");
+        for (const char *name : {"Label7", "Label5", "Label4", "Label3", "Label2", "Label1",
+                                 "Command1", "Command4", "Command5"})
+            QTest::newRow(name) << name << 1;
+        QTest::newRow("Label8") << "Label8" << 3;
+        QTest::newRow("Label6") << "Label6" << 2;
+    }
+    void captionsKeepTheirLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, lines);
+        WriteArchive(A);
+        Open();
+        QWidget *control = form->findChild<QWidget *>(name);
+        const QFontMetrics metrics(control->font());
+        const QString caption = control->property("text").toString().remove('&');
+        auto *label = qobject_cast<QLabel *>(control);
+        if (lines == 1) {
+            const int width = metrics.horizontalAdvance(caption);
+            QVERIFY2(width <= control->width(),
+                     qPrintable(QString("%1 wide in %2").arg(width).arg(control->width())));
+        } else {
+            for (const QString &word : caption.split(' ', Qt::SkipEmptyParts))
+                QVERIFY2(metrics.horizontalAdvance(word) <= label->width(), qPrintable(word));
+        }
+        if (!label)
+            return;
+        const int height = label->heightForWidth(label->width());
+        QVERIFY2(height <= label->height(),
+                 qPrintable(QString("%1 high in %2").arg(height).arg(label->height())));
+        QCOMPARE(qRound(double(height) / metrics.lineSpacing()), lines);
     }
 
     void focusOrderAndNames()
@@ -225,7 +305,16 @@ private slots:
             auto *box = design.findChild<QLineEdit *>(QString("Text%1").arg(n));
             QCOMPARE(box->accessibleName(), names[n - 1]);
             QVERIFY(box->maxLength() > 10'000'000);
+            // The label is the field's buddy: screen readers report the one as labelling the other.
+            const int label[] = {1, 2, 3, 4, 5};
+            QCOMPARE(design.findChild<QLabel *>(QString("Label%1").arg(label[n - 1]))->buddy(),
+                     box);
         }
+        QCOMPARE(design.findChild<QWidget *>("Command3")->accessibleName(), "Record precedente");
+        QCOMPARE(design.findChild<QWidget *>("Command2")->accessibleName(), "Record successivo");
+        QCOMPARE(QAccessible::queryAccessibleInterface(&design)->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(&design)->text(QAccessible::Name),
+                 "Scadiario   by Valtrenza  ");
     }
 
     void typicalRun()
@@ -240,10 +329,16 @@ private slots:
         QCOMPARE(form->Records().Field(Column::Descriptions, 2), "Caldaia");
         QTest::keyClick(Text(2), Qt::Key_Backspace);
         QCOMPARE(form->Records().Field(Column::Descriptions, 2), "Caldai");
+        Type(3, "-7");
+        QCOMPARE(form->Records().Field(Column::Notices, 2), "-7");
+        Type(4, "3 mesi");
+        QCOMPARE(form->Records().Field(Column::Renewals, 2), "3 mesi");
         AltKey(Qt::Key_A, 4);
         QCOMPARE(Shown(), QStringList({"", "", "", "", " 4/ 4"}));
         Type(1, "01/12/2027");
         Type(2, "Rinnovo patente");
+        Type(3, "+2");
+        Type(4, "10 anni");
         boxes->PressKey(Qt::Key_Return);
         AltKey(Qt::Key_F, 1);
         QCOMPARE(EndStatus(), 0);
@@ -255,8 +350,9 @@ private slots:
         QCOMPARE(question.icon, QMessageBox::NoIcon);
         QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(question.defaultButton, QMessageBox::Yes);
-        QCOMPARE(ReadBytes(Archive()), A + Line("15/03/2027", "Caldai", "0", "2 anni") + C +
-                                           Line("01/12/2027", "Rinnovo patente", "", ""));
+        QCOMPARE(ReadBytes(Archive()),
+                 A + "15/03/2027Caldai                             -7 3 mesi      \r\n" + C +
+                     "01/12/2027Rinnovo patente                    +2 10 anni     \r\n");
     }
 
     void browsing_data()
@@ -293,13 +389,38 @@ private slots:
         QCOMPARE(Text(1)->text(), date);
     }
 
-    void keyboardReachesButtons()
+    // Space, Return and Enter on the button with the focus click it, on every button.
+    void keyOnFocusedButtonClicks_data()
     {
-        WriteArchive(A + B);
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("indicator");
+        const QString indicators[] = {{}, " 2/ 3", " 1/ 3", " 4/ 4", " 1/ 3"};
+        const std::pair<const char *, int> keys[] = {
+            {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+        for (int command = 1; command <= 5; ++command)
+            for (const auto &[name, key] : keys)
+                QTest::newRow(qPrintable(QString("Command%1 %2").arg(command).arg(name)))
+                    << command << key << indicators[command - 1];
+    }
+    void keyOnFocusedButtonClicks()
+    {
+        QFETCH(int, command);
+        QFETCH(int, key);
+        QFETCH(QString, indicator);
+        WriteArchive(A + B + C);
         Open();
-        Command(2)->setFocus();
-        QTest::keyClick(Command(2), Qt::Key_Space);
-        QCOMPARE(Text(5)->text(), " 2/ 2");
+        if (command == 1 || command == 5)
+            boxes->PressKey(Qt::Key_N); // the question is answered No
+        QSignalSpy clicked(Command(command), &QPushButton::clicked);
+        Command(command)->setFocus();
+        QTest::keyClick(Command(command), Qt::Key(key));
+        QTRY_COMPARE(clicked.count(), 1);
+        QCOMPARE(boxes->seen.size(), command == 1 || command == 5 ? 1 : 0);
+        if (command == 1)
+            QCOMPARE(EndStatus(), 0);
+        else
+            QCOMPARE(Text(5)->text(), indicator);
     }
 
     void emptyArchive()
@@ -330,21 +451,26 @@ private slots:
     void deleting_data()
     {
         QTest::addColumn<int>("at");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QByteArray>("stored");
-        QTest::newRow("No keeps the record")
-            << 2 << int(Qt::Key_Escape)
+        QTest::newRow("No by mouse keeps the record")
+            << 2 << "No by mouse"
+            << QStringList{"edited", "Revisione caldaia" + QString(18, ' '), "0  ", "2 anni      ",
+                           " 2/ 3"}
+            << Line("edited", "Revisione caldaia", "0", "2 anni");
+        QTest::newRow("No by Tab and Return keeps the record")
+            << 2 << "No by Tab and Return"
             << QStringList{"edited", "Revisione caldaia" + QString(18, ' '), "0  ", "2 anni      ",
                            " 2/ 3"}
             << Line("edited", "Revisione caldaia", "0", "2 anni");
         QTest::newRow("Yes in the middle")
-            << 2 << int(Qt::Key_Return)
+            << 2 << "Yes by Return"
             << QStringList{"30/06/2027", "Passaporto" + QString(25, ' '), "+1 ", "10 anni     ",
                            " 2/ 2"}
             << C;
-        QTest::newRow("Yes on the last")
-            << 3 << int(Qt::Key_Y)
+        QTest::newRow("Yes on the last, by its access key")
+            << 3 << "Yes by S"
             << QStringList{"15/03/2027", "Revisione caldaia" + QString(18, ' '), "0  ",
                            "2 anni      ", " 2/ 2"}
             << B;
@@ -352,7 +478,7 @@ private slots:
     void deleting()
     {
         QFETCH(int, at);
-        QFETCH(int, answer);
+        QFETCH(QString, answer);
         QFETCH(QStringList, shown);
         QFETCH(QByteArray, stored);
         WriteArchive(A + B + C);
@@ -360,8 +486,9 @@ private slots:
         while (Text(5)->text() != QString(" %1/ 3").arg(at))
             Click(2);
         Type(1, "edited");
-        boxes->PressKey(answer);
+        Answer(answer);
         AltKey(Qt::Key_N, 5);
+        QVERIFY(escapeAndCloseIgnored);
         QCOMPARE(boxes->seen.first().title, "Annullo il Scadiario");
         QCOMPARE(boxes->seen.first().text, "Sei sicuro ? ");
         QCOMPARE(boxes->seen.first().icon, QMessageBox::NoIcon);
@@ -387,18 +514,19 @@ private slots:
 
     void finishWithoutStoring_data()
     {
-        QTest::addColumn<int>("key");
-        QTest::newRow("No") << int(Qt::Key_N);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::addColumn<QString>("answer");
+        for (const char *answer : {"No by N", "No by mouse", "No by Tab and Return"})
+            QTest::newRow(answer) << answer;
     }
     void finishWithoutStoring()
     {
-        QFETCH(int, key);
+        QFETCH(QString, answer);
         WriteArchive(A + B);
         Open();
         Type(2, "lost");
-        boxes->PressKey(key);
+        Answer(answer);
         Click(1);
+        QVERIFY(escapeAndCloseIgnored);
         QCOMPARE(EndStatus(), 0);
         QVERIFY(!form->isVisible());
         QCOMPARE(ReadBytes(Archive()), A + B);
@@ -438,56 +566,163 @@ private slots:
         QCOMPARE(Text(1)->text(), "15/03/2027");
     }
 
+    // Every byte but the line ends, in five lines: each shown as its Windows-1252 character (the
+    // five bytes the code page leaves out as the controls of the same value), and stored back.
     void everyByteShownAndStoredUnchanged()
     {
-        QByteArray line;
+        QByteArray bytes;
         for (int b = 0; b < 256; ++b)
             if (b != '\r' && b != '\n')
-                line.append(char(b));
+                bytes.append(char(b));
+        bytes += QByteArray(5 * 60 - bytes.size(), ' ');
         QByteArray file;
-        for (int i = 0; i + 60 <= line.size(); i += 60)
-            file += line.mid(i, 60) + "\r\n";
+        for (int i = 0; i < bytes.size(); i += 60)
+            file += bytes.mid(i, 60) + "\r\n";
+        const QString high = QString::fromUtf8("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F"
+                                               "\u0090‘’“”•–—˜™š›œ\u009DžŸ");
+        QString characters;
+        for (int b = 0; b < 256; ++b)
+            if (b != '\r' && b != '\n')
+                characters += b >= 0x80 && b < 0xA0 ? high[b - 0x80] : QChar(b);
+        characters += QString(5 * 60 - characters.size(), ' ');
         WriteArchive(file);
         Open();
-        for (int n = 1; n < 4; ++n)
+        QString shown;
+        for (int n = 1; n <= 5; ++n) {
+            shown += Shown().mid(0, 4).join(QString());
             Click(2);
+        }
+        QCOMPARE(shown, characters);
         boxes->PressKey(Qt::Key_Return);
         Click(1);
         QCOMPARE(ReadBytes(Archive()), file);
+    }
+
+    // A line break never reaches the table: pasted or dropped, it becomes one space, and the
+    // record stays one line of the file.
+    void lineBreaksBecomeSpaces_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        for (const char *how : {"paste", "drop"}) {
+            QTest::newRow(qPrintable(QString(how) + " LF")) << how << "multi\nline\npaste";
+            QTest::newRow(qPrintable(QString(how) + " CR LF")) << how << "multi\r\nline\r\npaste";
+            QTest::newRow(qPrintable(QString(how) + " CR")) << how << "multi\rline\rpaste";
+        }
+    }
+    void lineBreaksBecomeSpaces()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        WriteArchive(A + B);
+        Open();
+        QTest::keyClick(Text(2), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Text(2), Qt::Key_Delete);
+        if (how == "paste") {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(Text(2), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QMimeData mime;
+            mime.setText(text);
+            const QPoint at = Text(2)->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(Text(2), &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(Text(2), &move);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(Text(2), &drop);
+            QVERIFY(drop.isAccepted());
+        }
+        QCOMPARE(Text(2)->text(), "multi line paste");
+        QCOMPARE(form->Records().Field(Column::Descriptions, 1), "multi line paste");
+        QTest::keyClicks(Text(2), "!");
+        QCOMPARE(form->Records().Field(Column::Descriptions, 1), "multi line paste!");
+        boxes->PressKey(Qt::Key_Return);
+        Click(1);
+        QCOMPARE(ReadBytes(Archive()), Line("01/01/2027", "multi line paste!", "-5", "1 anno") + B);
+    }
+
+    // Qt's own texts are Italian too, whatever the system's language.
+    void qtTextsInItalian()
+    {
+        WriteArchive({});
+        Open();
+        boxes->PressKey(Qt::Key_Return);
+        Click(5);
+        boxes->PressKey(Qt::Key_N);
+        Click(1);
+        QCOMPARE(boxes->seen.size(), 2);
+        QCOMPARE(boxes->seen[0].buttonTexts, QStringList{"OK"});
+        QStringList question = boxes->seen[1].buttonTexts;
+        question.sort();
+        QCOMPARE(question, QStringList({"&No", "&Sì"}));
+        std::unique_ptr<QMenu> menu(Text(2)->createStandardContextMenu());
+        QStringList items;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                items << action->text().section('\t', 0, 0);
+        QCOMPARE(items, QStringList({"Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla",
+                                     "Elimina", "Seleziona tutto"}));
     }
 
     void hostileInputShownAndStored_data()
     {
         QTest::addColumn<QByteArray>("archive");
         QTest::addColumn<QString>("date");
-        QByteArray binary = RandomBytes(64 * 1024, 11);
+        QTest::addColumn<QString>("renewal");
+        QTest::addColumn<QByteArray>("stored"); // empty: only the shape of the file is known
         QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
                                                                   "01/01/2027 Caff\xc3\xa8\r\n")
-                                                    << QString::fromUtf8("ï»¿01/01/2");
-        QTest::newRow("NUL in every field") << QByteArray(70, '\0') << QString(10, QChar(0));
-        QTest::newRow("line of 10 MiB") << QByteArray(10 << 20, 'x') << QString(10, 'x');
-        QTest::newRow("100 000 lines") << ManyLines(100'000) << "1         ";
-        QTest::newRow("not text at all") << binary << QString();
+                                                    << QString::fromUtf8("ï»¿01/01/2") << QString()
+                                                    << QByteArray("\xef\xbb\xbf"
+                                                                  "01/01/2027 Caff\xc3\xa8" +
+                                                                  QByteArray(40, ' ') + "\r\n");
+        QTest::newRow("NUL in every field")
+            << QByteArray(70, '\0') << QString(10, QChar(0)) << QString(22, QChar(0))
+            << QByteArray(60, '\0') + "\r\n";
+        QTest::newRow("line of 10 MiB")
+            << QByteArray(10 << 20, 'x') << QString(10, 'x') << QString((10 << 20) - 48, 'x')
+            << QByteArray(60, 'x') + "\r\n";
+        QTest::newRow("100 000 lines")
+            << ManyLines(100'000) << "1         " << QString(12, ' ') << ManyLines(999);
+        QTest::newRow("control bytes, lone CR and lone LF")
+            << QByteArray("\x1b[2J\x07\x08\x7f\xfe\xff\rtab\tand\x0b\x0c\nlast")
+            << QString::fromUtf8("\x1b[2J\x07\x08\x7fþÿ") << QString()
+            << Line("\x1b[2J\x07\x08\x7f\xfe\xff", "", "", "") +
+                   Line("tab\tand\x0b\x0c", "", "", "") + Line("last", "", "", "");
+        QTest::newRow("not text at all")
+            << RandomBytes(64 * 1024, 11) << QString() << QString() << QByteArray();
     }
     void hostileInputShownAndStored()
     {
         QFETCH(QByteArray, archive);
         QFETCH(QString, date);
+        QFETCH(QString, renewal);
+        QFETCH(QByteArray, stored);
         WriteArchive(archive);
-        RecordTable expected;
-        const bool tooMany = ParseArchive(archive, expected) > 0;
-        if (tooMany)
-            boxes->PressKey(Qt::Key_Return);
+        if (archive.count('\n') > 999)
+            boxes->PressKey(Qt::Key_Return); // more records than the table holds
         Open();
-        QCOMPARE(Text(1)->text(), expected.Field(Column::Dates, 1));
-        QCOMPARE(Text(4)->text(), expected.Field(Column::Renewals, 1));
-        if (!date.isNull())
+        if (!stored.isEmpty()) {
             QCOMPARE(Text(1)->text(), date);
+            QCOMPARE(Text(4)->text(), renewal);
+        }
         Click(2);
         boxes->PressKey(Qt::Key_Return);
         Click(1);
         QCOMPARE(EndStatus(), 0);
-        QCOMPARE(ReadBytes(Archive()), FormatArchive(expected));
+        const QByteArray written = ReadBytes(Archive());
+        if (!stored.isEmpty()) {
+            QCOMPARE(written, stored);
+            return;
+        }
+        // Lines of 60 bytes each, none broken by a CR or LF within.
+        QVERIFY(written.size() > 0);
+        QCOMPARE(written.size() % 62, 0);
+        for (qsizetype at = 0; at < written.size(); at += 62) {
+            QCOMPARE(written.mid(at + 60, 2), "\r\n");
+            QVERIFY(!written.mid(at, 60).contains('\r') && !written.mid(at, 60).contains('\n'));
+        }
     }
 
     void loadFailure_data()
@@ -558,21 +793,54 @@ private slots:
         QCOMPARE(Text(5)->text(), " 1/ 0");
     }
 
+    // The system's words for an error, in the system's language or Qt's English, are told in
+    // Italian.
+    void systemWordsInItalian_data()
+    {
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("read-only disk, system's words")
+            << QString::fromLocal8Bit(std::strerror(EROFS)) << "(Il disco è in sola lettura)";
+        QTest::newRow("read-only disk, in English") << "Read-only file system"
+                                                    << "(Il disco è in sola lettura)";
+        QTest::newRow("too large, in English") << "File too large"
+                                               << "(File troppo grande)";
+        QTest::newRow("permission, in English") << "Permission denied"
+                                                << "(Permesso negato)";
+        QTest::newRow("already Italian") << "Errore sconosciuto"
+                                         << "(Errore sconosciuto)";
+    }
+    void systemWordsInItalian()
+    {
+        QFETCH(QString, detail);
+        QFETCH(QString, shown);
+        const QString saving = Messages::SaveFailed({SaveError::WriteFailed, detail}, "/casa");
+        QVERIFY2(saving.contains(shown), qPrintable(saving));
+        const QString loading = Messages::LoadFailed({LoadError::ReadFailed, detail, 0}, "/casa");
+        QVERIFY2(loading.contains(shown), qPrintable(loading));
+    }
+
     void failedSaveKeepsEditsUntilItWorks_data()
     {
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("folder in the archive's place") << "folder"
-                                                       << "Non riesco a memorizzare";
+        QTest::addColumn<QString>("systemWords"); // the system's, given in Italian
+        QTest::newRow("folder in the archive's place")
+            << "folder"
+            << "Non riesco a memorizzare"
+            << "(Il nome di file fa riferimento ad una cartella)";
         QTest::newRow("file size limit") << "fsize"
-                                         << "Errore di scrittura";
+                                         << "Errore di scrittura"
+                                         << "(Errore sconosciuto)";
         QTest::newRow("disk full") << "disk"
-                                   << "Il disco è pieno";
+                                   << "Il disco è pieno"
+                                   << "(Spazio esaurito sul dispositivo)";
     }
     void failedSaveKeepsEditsUntilItWorks()
     {
         QFETCH(QString, cause);
         QFETCH(QString, reason);
+        QFETCH(QString, systemWords);
         std::unique_ptr<TinyDisk> disk;
         if (cause == "disk") {
             QVERIFY(QDir().mkdir("disk"));
@@ -604,6 +872,7 @@ private slots:
         Click(1);
         QCOMPARE(boxes->seen.size(), 2);
         QVERIFY2(boxes->seen[1].text.contains(reason), qPrintable(boxes->seen[1].text));
+        QVERIFY2(boxes->seen[1].text.contains(systemWords), qPrintable(boxes->seen[1].text));
         QVERIFY(ended->isEmpty());
         QVERIFY(form->isVisible());
         QCOMPARE(Text(2)->text(), "keep me");

@@ -24,9 +24,10 @@ ensure_packages() {
 }
 
 # What building and running the editor needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 fonts-comic-neue fonts-liberation fonts-dejavu-core)
-# What the tests of the real window add: an X server, a window manager, a keyboard and mouse.
-X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils)
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core)
+# What the tests of the real window add: an X server, a window manager, a keyboard and mouse,
+# the clipboard and a screen reader's view of the window (AT-SPI on a private D-Bus).
+X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils xclip dbus at-spi2-core python3-pyatspi)
 # What the Wayland test adds: a compositor, Qt's Wayland platform, and AT-SPI to read the window.
 WAYLAND_TEST_PACKAGES=(weston qt6-wayland dbus dbus-daemon at-spi2-core python3-pyatspi)
 # What the checks of the manual pages, the desktop entry and the metainfo need.

@@ -1,13 +1,15 @@
 // The editor's start-up, a keystroke and its peak memory, against an empty window of the same
-// size, offscreen.
+// size and a minimal window of one label and one line edit in the editor's fonts, offscreen.
 #include "ArchiveFile.h"
 #include "Fonts.h"
 #include "Form1.h"
+#include "QtTranslations.h"
 #include "Ratios.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,6 +67,27 @@ void BM_ShowEmptyWidget(benchmark::State &state)
         widget.show();
         QCoreApplication::processEvents();
     }
+}
+
+// The least a window with text costs: one label and one line edit in the fonts the editor uses.
+void ShowLabelAndLineEdit()
+{
+    QWidget widget;
+    widget.resize(FORM1_SIZE);
+    QLabel label("Descrizione :", &widget);
+    label.setFont(DesignFont("MS Sans Serif", 12, false));
+    label.setGeometry(24, 168, 113, 33);
+    QLineEdit box("Bollo auto", &widget);
+    box.setFont(DesignFont("Comic Sans MS", 12, false));
+    box.setGeometry(144, 160, 345, 33);
+    widget.show();
+    QCoreApplication::processEvents();
+}
+
+void BM_ShowLabelAndLineEdit(benchmark::State &state)
+{
+    for (auto _ : state)
+        ShowLabelAndLineEdit();
 }
 
 void BM_StartEditor(benchmark::State &state)
@@ -136,6 +159,19 @@ long PeakKibibytes()
 // Started as a process of its own: shows the editor on a full archive, or an empty window.
 int Probe(const QString &what)
 {
+    if (what == "start-editor") { // as the program starts, on the archive in the folder
+        InstallQtTranslations();
+        RegisterFontSubstitutes();
+        Form1 form;
+        form.show();
+        QCoreApplication::processEvents();
+        return 0;
+    }
+    if (what == "start-minimal") {
+        RegisterFontSubstitutes();
+        ShowLabelAndLineEdit();
+        return 0;
+    }
     if (what.startsWith("editor")) {
         RegisterFontSubstitutes();
         WriteArchive(what == "editor" ? RecordTable::MAX_RECORDS : 0);
@@ -152,6 +188,18 @@ int Probe(const QString &what)
     return 0;
 }
 
+// A whole start of a process, from its launch until its window is shown and it has ended: the
+// editor on a full archive, or the minimal window.
+void BM_StartProcess(benchmark::State &state, const char *what)
+{
+    WriteArchive(RecordTable::MAX_RECORDS);
+    for (auto _ : state) {
+        QProcess probe;
+        probe.start(QCoreApplication::applicationFilePath(), {QString("--probe=") + what});
+        probe.waitForFinished();
+    }
+}
+
 double ProbeMebibytes(const char *what)
 {
     QProcess probe;
@@ -163,24 +211,30 @@ double ProbeMebibytes(const char *what)
 } // namespace
 
 BENCHMARK(BM_ShowEmptyWidget);
+BENCHMARK(BM_ShowLabelAndLineEdit);
 BENCHMARK(BM_StartEditor);
 BENCHMARK(BM_CreateEditor);
 BENCHMARK(BM_StartEditorOnEmptyArchive);
 BENCHMARK(BM_Keystroke)->Arg(1)->Arg(999);
 BENCHMARK(BM_StoreField);
+BENCHMARK_CAPTURE(BM_StartProcess, editor, "start-editor")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartProcess, minimal, "start-minimal")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    // A probe works in the folder of the run that started it.
     if (argc == 2 && QByteArray(argv[1]).startsWith("--probe="))
         return Probe(QString::fromLatin1(argv[1] + 8));
+    const QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
     RegisterFontSubstitutes();
 
     CompareWith("BM_StartEditor", "BM_ShowEmptyWidget", 1.5);
+    CompareWith("BM_StartProcess/editor", "BM_StartProcess/minimal", 1.15);
+    CompareWith("BM_StartEditor", "BM_ShowLabelAndLineEdit", 1.15);
     LimitTo("BM_Keystroke/999", 5.0);
     LimitTo("BM_StoreField", 5.0);
     const double editor = ProbeMebibytes("editor");

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # The installed program in a real X window (Xvfb), with or without a window manager, driven by
-# real key presses and clicks, and the saved archive's bytes compared byte for byte.
+# real key presses, clicks and the clipboard, read as a screen reader reads it (AT-SPI), and the
+# saved archive's bytes compared byte for byte.
 # Usage: x11_session.sh BUILD_DIR wm|no-wm
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+# A private D-Bus session for each run, and in it a private accessibility bus, whose socket goes in
+# a runtime folder of the run's own (by default it is one path for every run of the same user).
+if [ -z "${SCADIARIO_PRIVATE_BUS:-}" ]; then
+    runtime=$(mktemp -d)
+    status=0
+    SCADIARIO_PRIVATE_BUS=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@" || status=$?
+    rm -rf "$runtime"
+    exit "$status"
+fi
+here=$(dirname "$0")
+source "$here/../../scripts/lib/xvfb.sh"
 build=$1
 mode=$2
 
@@ -58,7 +69,8 @@ find_window() {
     echo "${ids%%$'\n'*}"
 }
 start() {
-    (cd "$1" && exec env QT_QPA_PLATFORM=xcb "$work/prefix/bin/scadiario" >"$work/app.log" 2>&1) &
+    (cd "$1" && exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        "$work/prefix/bin/scadiario" >"$work/app.log" 2>&1) &
     app=$!
     pids+=($app)
 }
@@ -70,9 +82,20 @@ answer_and_end_with() {
         for _ in $(seq 20); do kill -0 "$app" 2>/dev/null || break 2; sleep 0.1; done
     done
     kill -0 "$app" 2>/dev/null && fail "the program did not end"
+    expect_exit "$1"
+}
+expect_exit() {
     local status=0
     wait "$app" || status=$?
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+# Asks a window to close as its close button does: through the window manager, or straight.
+close_window() {
+    if [ "$mode" = wm ]; then
+        xdotool windowactivate --sync "$1" key alt+F4
+    else
+        /usr/bin/python3 "$here/close_window.py" "$1"
+    fi
 }
 
 # No archive: an error box, then the program ends with a failure, having created nothing.
@@ -98,6 +121,45 @@ TEXT2="316 176"
 PLUS="312 384"
 MINUS="116 384"
 
+# What a screen reader learns: the window, its controls in the focus order with their labels, and
+# where Tab takes the focus from Data on.
+click $TEXT1
+timeout 60 /usr/bin/python3 "$here/atspi_tree.py" scadiario 11 \
+    >"$work/atspi" 2>"$work/atspi.log" ||
+    fail "the program is not on the accessibility bus"
+diff -u - "$work/atspi" <<'EOF' || fail "the screen reader's view differs"
+window frame 'Scadiario   by Valtrenza  '
+control label 'Data :' label-for 'Data'
+control text 'Data' labelled-by 'Data :'
+control label 'Descrizione :' label-for 'Descrizione'
+control text 'Descrizione' labelled-by 'Descrizione :'
+control label 'Preavviso in gg. :' label-for 'Preavviso in gg.'
+control text 'Preavviso in gg.' labelled-by 'Preavviso in gg. :'
+control label 'Rinnovo di :   ' label-for 'Rinnovo di'
+control text 'Rinnovo di' labelled-by 'Rinnovo di :   '
+control push button 'Fine'
+control push button 'Record successivo'
+control push button 'Record precedente'
+control label 'Record :' label-for 'Record'
+control text 'Record' labelled-by 'Record :'
+control label 'es. 5 anni, 1 anno, 6 mesi,  4 settimane, 15 giorni, ecc.'
+control label 'Gestione Archivio Scadiario'
+control label 'es.   -5 (preavviso 5 gg)             0 (stesso giorno)              +1(il giorno dopo)'
+control push button 'Aggiungi'
+control push button 'Annulla'
+focus text 'Data' labelled-by 'Data :'
+focus text 'Descrizione' labelled-by 'Descrizione :'
+focus text 'Preavviso in gg.' labelled-by 'Preavviso in gg. :'
+focus text 'Rinnovo di' labelled-by 'Rinnovo di :   '
+focus push button 'Fine'
+focus push button 'Record successivo'
+focus push button 'Record precedente'
+focus text 'Record' labelled-by 'Record :'
+focus push button 'Aggiungi'
+focus push button 'Annulla'
+focus text 'Data' labelled-by 'Data :'
+EOF
+
 click $PLUS
 click $PLUS
 click $MINUS                 # record 2
@@ -108,13 +170,40 @@ keys alt+a                   # a new record 4
 click $TEXT1
 type_text "01/12/2027"
 click $TEXT2
-type_text "Rinnovo patente"
-keys alt+f
-await find_window "Termina il programma" || fail "the question did not appear"
+# Pasted over two lines: the line break becomes a space.
+printf 'Rinnovo\npatente' | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+pids+=($!)
 sleep 0.3
+keys ctrl+v
+keys Tab Tab Tab             # to "Fine"
+keys Return
+await find_window "Termina il programma" || fail "Return on Fine did not ask"
+question=$(find_window "Termina il programma")
+sleep 0.3
+# Escape and the close button are no answer: the question stays, and so does the program.
+keys Escape
+close_window "$question"
+sleep 0.5
+find_window "Termina il programma" >/dev/null || fail "Escape or closing answered the question"
+kill -0 "$app" 2>/dev/null || fail "Escape or closing ended the program"
 answer_and_end_with 0        # Yes, the default
 cmp "$work/expected" "$work/home/Scadiario.TXT" || {
     od -c "$work/home/Scadiario.TXT" | head -20 >&2
     fail "the archive does not hold what was typed"
 }
-echo "PASS ($mode): typed, appended and stored through a real X window"
+
+# Closing the window ends the program at once, without a question and without storing.
+mkdir "$work/closing"
+cp "$work/home/Scadiario.TXT" "$work/closing/"
+start "$work/closing"
+await find_window "Scadiario   by Valtrenza  " || fail "the window did not appear again"
+window=$(find_window "Scadiario   by Valtrenza  ")
+sleep 0.5
+click $TEXT2
+type_text "perso"
+close_window "$window"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "closing the window did not end the program"
+expect_exit 0
+cmp "$work/expected" "$work/closing/Scadiario.TXT" || fail "closing the window changed the archive"
+echo "PASS ($mode): typed, pasted, appended, stored and closed through a real X window"

@@ -11,9 +11,20 @@ MessageBoxes::MessageBoxes()
     timer.start();
 }
 
+void MessageBoxes::KeyTo(QMessageBox *box, int key)
+{
+    QWidget *focus = box->focusWidget();
+    QTest::keyClick(focus ? focus : box, Qt::Key(key));
+}
+
 void MessageBoxes::PressKey(int key)
 {
-    answers << [key](QMessageBox *box) { QTest::keyClick(box, Qt::Key(key)); };
+    answers << [key](QMessageBox *box) { KeyTo(box, key); };
+}
+
+void MessageBoxes::Answer(std::function<void(QMessageBox *)> steps)
+{
+    answers << std::move(steps);
 }
 
 void MessageBoxes::Click(QMessageBox::StandardButton button)
@@ -31,10 +42,13 @@ void MessageBoxes::Poll()
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     if (box->defaultButton())
         defaultButton = box->standardButton(box->defaultButton());
-    seen << Seen{box->windowTitle(), box->text(),       box->icon(),       box->standardButtons(),
-                 defaultButton,      box->textFormat(), !answers.isEmpty()};
+    QStringList buttonTexts;
+    for (QAbstractButton *button : box->buttons())
+        buttonTexts << button->text();
+    seen << Seen{box->windowTitle(), box->text(),       box->icon(), box->standardButtons(),
+                 defaultButton,      box->textFormat(), buttonTexts, !answers.isEmpty()};
     if (answers.isEmpty())
-        QTest::keyClick(box, Qt::Key_Escape);
+        box->reject();
     else
         answers.takeFirst()(box);
 }

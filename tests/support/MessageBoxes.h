@@ -9,8 +9,8 @@
 #include <functional>
 
 // Watches for the application's modal message boxes and answers each with the next answer queued,
-// as a user would: a key press or a click. A box that opens with no answer queued is recorded as
-// unexpected and dismissed with Escape, so that a test never hangs on it.
+// as a user would: a key press (to the box's focused button) or a click. A box that opens with no
+// answer queued is recorded as unexpected and dismissed, so that a test never hangs on it.
 class MessageBoxes : public QObject
 {
 public:
@@ -22,6 +22,7 @@ public:
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton;
         Qt::TextFormat format;
+        QStringList buttonTexts; // in the box's order
         bool expected;
     };
 
@@ -29,6 +30,10 @@ public:
 
     void PressKey(int key);
     void Click(QMessageBox::StandardButton button);
+    // Any steps, as long as they end by answering the box.
+    void Answer(std::function<void(QMessageBox *)> steps);
+    // A key as the keyboard delivers it: to the widget with the focus in the box.
+    static void KeyTo(QMessageBox *box, int key);
 
     QList<Seen> seen;
     int Pending() const { return int(answers.size()); }
