@@ -84,7 +84,7 @@ def main():
     expected = json.loads(sys.argv[1])
     new_description = sys.argv[2]
 
-    window = wait_for(lambda: top_level("filler", CAPTION), "window")
+    window = wait_for(lambda: top_level("frame", CAPTION), "window")
     # The record is on show once the indicator no longer holds its design text.
     record = wait_for(lambda: named(window, "text", ["Record"]), "record indicator")
     wait_for(lambda: text_of(record) != "Text5", "record shown")
