@@ -24,6 +24,6 @@ ensure_packages() {
 }
 
 # What building and running the editor needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 fonts-comic-neue fonts-liberation fonts-dejavu-core)
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxxhash-dev libqt6svg6 fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # What the tests of the real window add: an X server, a window manager, a keyboard and mouse.
 X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils)
