@@ -250,10 +250,15 @@ LoadResult LoadArchive(RecordTable &table, const QString &path)
 ArchiveState StateSince(const ArchiveFingerprint &loaded, const QString &path)
 {
     ArchiveInput input(path);
-    if (input.result.error == LoadError::NotFound || input.result.error == LoadError::FolderGone)
-        return ArchiveState::Missing;
-    if (!input.IsOpen())
+    switch (input.result.error) {
+    case LoadError::None:
+        break;
+    case LoadError::AccessDenied:
+    case LoadError::ReadFailed:
         return ArchiveState::Changed;
+    default:
+        return ArchiveState::Gone;
+    }
     input.ReadAll([](const char *, qsizetype) {});
     return input.result.error == LoadError::None && input.result.fingerprint == loaded
                ? ArchiveState::Unchanged

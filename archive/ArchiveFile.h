@@ -61,7 +61,9 @@ struct SaveResult
     FileKind kind = FileKind::Regular;
 };
 
-enum class ArchiveState { Unchanged, Missing, Changed };
+// What is at the archive's place now: the bytes that were loaded, other bytes, or no regular file
+// at all (deleted, or something else in its place, which a save then names).
+enum class ArchiveState { Unchanged, Changed, Gone };
 
 // The records of an archive's bytes (every line that is not empty), at most as many as the table
 // holds. Returns how many further records the data has.
@@ -71,8 +73,8 @@ QByteArray FormatArchive(const RecordTable &table);
 
 // Only a regular file, or a link to one, is read; it is read in pieces, in bounded memory.
 LoadResult LoadArchive(RecordTable &table, const QString &path = ARCHIVE_FILE_NAME);
-// Whether the file still holds the bytes that were loaded; a file that is no longer a regular
-// file, or can no longer be read, has changed.
+// Whether the file still holds the bytes that were loaded; one that can no longer be read has
+// changed.
 ArchiveState StateSince(const ArchiveFingerprint &loaded, const QString &path = ARCHIVE_FILE_NAME);
 // Replaces the file as a whole or not at all: on failure the old file is left as it was. The new
 // file keeps the old one's owner, group and mode, and it and its folder are flushed to the disk

@@ -514,8 +514,8 @@ private slots:
         QTest::newRow("one byte changed, same size and time") << "byte" << ArchiveState::Changed;
         QTest::newRow("a record added") << "append" << ArchiveState::Changed;
         QTest::newRow("emptied") << "empty" << ArchiveState::Changed;
-        QTest::newRow("deleted") << "delete" << ArchiveState::Missing;
-        QTest::newRow("replaced by a FIFO") << "fifo" << ArchiveState::Changed;
+        QTest::newRow("deleted") << "delete" << ArchiveState::Gone;
+        QTest::newRow("replaced by a FIFO") << "fifo" << ArchiveState::Gone;
     }
     void stateSinceLoad()
     {
@@ -608,7 +608,7 @@ private slots:
         const LoadResult loaded = LoadArchive(table);
         QCOMPARE(loaded.error, LoadError::None);
         QVERIFY(QDir(dir->path()).removeRecursively() || !QDir(dir->path() + "/work").exists());
-        QCOMPARE(StateSince(loaded.fingerprint), ArchiveState::Missing);
+        QCOMPARE(StateSince(loaded.fingerprint), ArchiveState::Gone);
         const SaveResult saved = SaveArchive(table);
         QCOMPARE(saved.error, SaveError::FolderGone);
         QVERIFY(DescribeSaveError(saved).contains("non esiste più"));
