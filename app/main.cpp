@@ -4,8 +4,13 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // Past a file size limit a write then fails and the window says so, keeping every edit; the
+    // signal would end the program at once.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     RegisterFontSubstitutes();
     QApplication::setWindowIcon(QIcon(":/scadiario.svg"));
