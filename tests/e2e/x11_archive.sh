@@ -2,7 +2,7 @@
 # The installed program in a real X window (Xvfb), with or without a window manager, on archives
 # that used to lose records or hang it: a blank line, an empty archive, another program writing
 # the file meanwhile, a file size limit, and things that are not files in the archive's place.
-# Usage: x11_archive.sh BUILD_DIR wm|no-wm
+# Usage: x11_archive.sh BUILD_DIR wm|no-wm [CASE...], the cases being the functions below.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 build=$1
@@ -96,107 +96,120 @@ type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
 same() { cmp -s "$1" "$2" || { od -c "$2" | head -20 >&2; fail "$3"; }; }
 
 # 1. An empty line between records, and one before them: every record is kept.
-case="blank line"
-mkdir "$work/blank"
-printf '\r\n%s\r\n\r\n%s' "$A" "$B" >"$work/blank/Scadiario.TXT"
-printf '%s\r\n%s\r\n' "$A" "$B" >"$work/expected"
-start_in blank
-await_main_window
-keys alt+f
-answer "Termina il programma" Return
-await_end 0
-same "$work/expected" "$folder/Scadiario.TXT" "a record after the blank line was lost"
+blank_line() {
+    case="blank line"
+    mkdir "$work/blank"
+    printf '\r\n%s\r\n\r\n%s' "$A" "$B" >"$work/blank/Scadiario.TXT"
+    printf '%s\r\n%s\r\n' "$A" "$B" >"$work/expected"
+    start_in blank
+    await_main_window
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    same "$work/expected" "$folder/Scadiario.TXT" "a record after the blank line was lost"
+}
 
 # 2. A new user's empty archive: what is typed before "Aggiungi" is not taken, what follows is.
-case="empty archive"
-mkdir "$work/first"
-: >"$work/first/Scadiario.TXT"
-start_in first
-await_main_window
-click $TEXT2
-type_text "perso"
-keys alt+a
-click $TEXT1
-keys ctrl+a
-type_text "02/02/2028"
-keys alt+f
-answer "Termina il programma" Return
-await_end 0
-printf '%s\r\n' "$(record "02/02/2028" "" "" "")" >"$work/expected"
-same "$work/expected" "$folder/Scadiario.TXT" "text typed with no record on show was stored"
+empty_archive() {
+    case="empty archive"
+    mkdir "$work/first"
+    : >"$work/first/Scadiario.TXT"
+    start_in first
+    await_main_window
+    click $TEXT2
+    type_text "perso"
+    keys alt+a
+    click $TEXT1
+    keys ctrl+a
+    type_text "02/02/2028"
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n' "$(record "02/02/2028" "" "" "")" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "text typed with no record on show was stored"
+}
 
 # 3. Another program rewrites the archive meanwhile: No (the default) keeps the window and the
 # other bytes; a second "Fine" answered Yes twice writes the window's records.
-case="another writer"
-mkdir "$work/other"
-printf '%s\r\n' "$A" >"$work/other/Scadiario.TXT"
-start_in other
-await_main_window
-click $TEXT2
-keys ctrl+a
-type_text "Bollo moto"
-printf '%s\r\n%s\r\n' "$A" "$B" >"$folder/Scadiario.TXT"
-cp "$folder/Scadiario.TXT" "$work/expected"
-keys alt+f
-answer "Termina il programma" Return
-answer "Archivio cambiato" Return
-sleep 0.5
-alive || fail "the program ended after No"
-give_keyboard
-same "$work/expected" "$folder/Scadiario.TXT" "the other program's bytes were replaced after No"
-keys alt+f
-answer "Termina il programma" Return
-answer_not_default "Archivio cambiato"
-await_end 0
-printf '%s\r\n' "$(record "01/01/2027" "Bollo moto" "-5" "1 anno")" >"$work/expected"
-same "$work/expected" "$folder/Scadiario.TXT" "Yes did not write the window's records"
+another_writer() {
+    case="another writer"
+    mkdir "$work/other"
+    printf '%s\r\n' "$A" >"$work/other/Scadiario.TXT"
+    start_in other
+    await_main_window
+    click $TEXT2
+    keys ctrl+a
+    type_text "Bollo moto"
+    printf '%s\r\n%s\r\n' "$A" "$B" >"$folder/Scadiario.TXT"
+    cp "$folder/Scadiario.TXT" "$work/expected"
+    keys alt+f
+    answer "Termina il programma" Return
+    answer "Archivio cambiato" Return
+    sleep 0.5
+    alive || fail "the program ended after No"
+    give_keyboard
+    same "$work/expected" "$folder/Scadiario.TXT" "the other program's bytes were replaced after No"
+    keys alt+f
+    answer "Termina il programma" Return
+    answer_not_default "Archivio cambiato"
+    await_end 0
+    printf '%s\r\n' "$(record "01/01/2027" "Bollo moto" "-5" "1 anno")" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "Yes did not write the window's records"
+}
 
 # 5. A file size limit: the save fails, the window says so and keeps the edits; once the limit is
 # lifted, the same edits are stored.
-case="file size limit"
-mkdir "$work/limit"
-printf '%s\r\n' "$A" >"$work/limit/Scadiario.TXT"
-limit="prlimit --fsize=100:unlimited"
-start_in limit
-limit=
-await_main_window
-keys alt+a
-click $TEXT1
-type_text "02/02/2028"
-keys alt+f
-answer "Termina il programma" Return
-answer "Scadiario" Return
-sleep 0.5
-alive || fail "the program died at the file size limit"
-give_keyboard
-printf '%s\r\n' "$A" >"$work/expected"
-same "$work/expected" "$folder/Scadiario.TXT" "a failed save changed the archive"
-prlimit --pid "$app" --fsize=unlimited:unlimited
-keys alt+f
-answer "Termina il programma" Return
-await_end 0
-printf '%s\r\n%s\r\n' "$A" "$(record "02/02/2028" "" "" "")" >"$work/expected"
-same "$work/expected" "$folder/Scadiario.TXT" "the edits kept after the failure were not stored"
+file_size_limit() {
+    case="file size limit"
+    mkdir "$work/limit"
+    printf '%s\r\n' "$A" >"$work/limit/Scadiario.TXT"
+    limit="prlimit --fsize=100:unlimited"
+    start_in limit
+    limit=
+    await_main_window
+    keys alt+a
+    click $TEXT1
+    type_text "02/02/2028"
+    keys alt+f
+    answer "Termina il programma" Return
+    answer "Scadiario" Return
+    sleep 0.5
+    alive || fail "the program died at the file size limit"
+    give_keyboard
+    printf '%s\r\n' "$A" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "a failed save changed the archive"
+    prlimit --pid "$app" --fsize=unlimited:unlimited
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n%s\r\n' "$A" "$(record "02/02/2028" "" "" "")" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "the edits kept after the failure were not stored"
+}
 
 # 7. Not a file: an error box naming it, status 1, nothing changed, never a hang.
-for kind in fifo zero urandom device; do
-    case="$kind in the archive's place"
-    mkdir "$work/$kind"
-    archive=$work/$kind/Scadiario.TXT
-    case $kind in
-    fifo) mkfifo "$archive" ;;
-    zero) ln -s /dev/zero "$archive" ;;
-    urandom) ln -s /dev/urandom "$archive" ;;
-    device)
-        [ "$(id -u)" -eq 0 ] || { echo "SKIP ($mode): a device node needs root"; continue; }
-        mknod "$archive" c 1 3 ;;
-    esac
-    before=$(stat -c '%F %i %N' "$archive")
-    start_in "$kind"
-    answer "Scadiario" Return
-    await_end 1
-    [ "$(stat -c '%F %i %N' "$archive")" = "$before" ] || fail "the archive's place was changed"
-    [ "$(ls -A "$folder")" = Scadiario.TXT ] || fail "something was left behind"
-done
+not_a_file() {
+    for kind in fifo zero urandom device; do
+        case="$kind in the archive's place"
+        mkdir "$work/$kind"
+        archive=$work/$kind/Scadiario.TXT
+        case $kind in
+        fifo) mkfifo "$archive" ;;
+        zero) ln -s /dev/zero "$archive" ;;
+        urandom) ln -s /dev/urandom "$archive" ;;
+        device)
+            [ "$(id -u)" -eq 0 ] || { echo "SKIP ($mode): a device node needs root"; continue; }
+            mknod "$archive" c 1 3 ;;
+        esac
+        before=$(stat -c '%F %i %N' "$archive")
+        start_in "$kind"
+        answer "Scadiario" Return
+        await_end 1
+        [ "$(stat -c '%F %i %N' "$archive")" = "$before" ] || fail "the archive's place was changed"
+        [ "$(ls -A "$folder")" = Scadiario.TXT ] || fail "something was left behind"
+    done
+}
 
+for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file}; do
+    "$name"
+done
 echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file"
