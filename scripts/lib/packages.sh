@@ -27,3 +27,5 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxxhash-dev libqt6svg6 fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # What the tests of the real window add: an X server, a window manager, a keyboard and mouse.
 X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils)
+# What the tests of real file systems add: an ext4 made in a loop device and mounted.
+FILE_SYSTEM_TEST_PACKAGES=(e2fsprogs mount)
