@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Fonts.h"
 #include "Form1.h"
 
@@ -8,12 +9,17 @@
 
 int main(int argc, char *argv[])
 {
+    if (const auto answered = AnswerHelpOrVersion(argc, argv))
+        return *answered;
     // Past a file size limit a write then fails and the window says so, keeping every edit; the
     // signal would end the program at once.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    if (const auto refused = RefuseOtherArguments(QApplication::arguments()))
+        return *refused;
     RegisterFontSubstitutes();
     QApplication::setWindowIcon(QIcon(":/scadiario.svg"));
+    QGuiApplication::setDesktopFileName("org.scadiario.Scadiario"); // the Wayland app id
 
     Form1 form;
     // Queued: the loop ends once the handler that asked for the end has returned.

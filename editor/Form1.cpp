@@ -1,8 +1,10 @@
 #include "Form1.h"
 
 #include "ArchiveFile.h"
+#include "BoxTitle.h"
 #include "FormLayout.h"
 #include "Messages.h"
+#include "Placement.h"
 
 #include <QDir>
 #include <QEvent>
@@ -14,7 +16,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(FORM1_CAPTION);
     BuildForm1Controls(this);
-    setGeometry(FromTwips(FORM1_CLIENT_TWIPS));
+    PlaceOnScreen(this, FromTwips(FORM1_CLIENT_TWIPS));
     setFixedSize(size());
 
     Text1 = findChild<QLineEdit *>("Text1");
@@ -180,6 +182,7 @@ bool Form1::Ask(const char *prompt, const char *title, QMessageBox::StandardButt
     question.setTextFormat(Qt::PlainText);
     question.setDefaultButton(preferred);
     question.setEscapeButton(QMessageBox::No);
+    ShowWholeTitle(question);
     return question.exec() == QMessageBox::Yes;
 }
 
@@ -188,6 +191,7 @@ void Form1::Tell(QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    ShowWholeTitle(box);
     box.exec();
 }
 

@@ -27,5 +27,11 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxxhash-dev libqt6svg6 fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # What the tests of the real window add: an X server, a window manager, a keyboard and mouse.
 X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils)
+# What the Wayland test adds: a compositor, Qt's Wayland platform, and AT-SPI to read the window.
+WAYLAND_TEST_PACKAGES=(weston qt6-wayland dbus dbus-daemon at-spi2-core python3-pyatspi)
+# What the checks of the manual pages, the desktop entry and the metainfo need.
+DESKTOP_TEST_PACKAGES=(groff man-db desktop-file-utils appstream)
 # What the tests of real file systems add: an ext4 made in a loop device and mounted.
 FILE_SYSTEM_TEST_PACKAGES=(e2fsprogs mount)
+# What building and checking the Debian package needs.
+PACKAGE_PACKAGES=(dpkg-dev lintian)

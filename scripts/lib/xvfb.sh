@@ -1,8 +1,9 @@
 # Starts Xvfb on a free display (it picks one itself) and exports DISPLAY; its process id is left
-# in XVFB_PID. Its messages go to the file given, or are dropped.
+# in XVFB_PID. Its messages go to the file given, or are dropped. The screen is 1280x800 unless
+# another size is given.
 start_xvfb() {
-    local folder=$1 log=${2:-/dev/null}
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$folder/display" 2>"$log" &
+    local folder=$1 log=${2:-/dev/null} size=${3:-1280x800}
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$folder/display" 2>"$log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
         if [ -s "$folder/display" ]; then
@@ -25,7 +26,9 @@ await_window_titled() {
 
 # Starts openbox on the display and waits until it really manages windows: a probe window is
 # mapped and must be given WM_STATE, which a window manager sets only on a window it has taken.
-# Its process id is left in WM_PID. Its messages go to the file given, or are dropped.
+# A probe mapped while openbox is still starting up may be passed over for good: after 3 s a new
+# probe is tried. Its process id is left in WM_PID. Its messages go to the file given, or are
+# dropped.
 start_window_manager() {
     local log=${1:-/dev/null} probe probe_pid
     openbox >"$log" 2>&1 &
@@ -34,17 +37,20 @@ start_window_manager() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
         sleep 0.1
     done
-    xev -name scadiario-wm-probe >/dev/null 2>&1 &
-    probe_pid=$!
-    for _ in $(seq 300); do
-        probe=$(xdotool search --name '^scadiario-wm-probe$' 2>/dev/null | head -n 1)
-        if [ -n "$probe" ] && xprop -id "$probe" WM_STATE 2>/dev/null | grep -q Normal; then
-            kill "$probe_pid" 2>/dev/null
-            wait "$probe_pid" 2>/dev/null
-            return 0
-        fi
-        sleep 0.1
+    for _ in $(seq 10); do
+        xev -name scadiario-wm-probe >/dev/null 2>&1 &
+        probe_pid=$!
+        for _ in $(seq 30); do
+            probe=$(xdotool search --name '^scadiario-wm-probe$' 2>/dev/null | head -n 1)
+            if [ -n "$probe" ] && xprop -id "$probe" WM_STATE 2>/dev/null | grep -q Normal; then
+                kill "$probe_pid" 2>/dev/null
+                wait "$probe_pid" 2>/dev/null
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$probe_pid" 2>/dev/null
+        wait "$probe_pid" 2>/dev/null
     done
-    kill "$probe_pid" 2>/dev/null
     return 1
 }

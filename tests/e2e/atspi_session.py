@@ -1,0 +1,111 @@
+"""Drives the program's window through AT-SPI, as a screen reader or a test robot would.
+
+Usage: atspi_session.py EXPECTED_FIELDS_JSON NEW_DESCRIPTION
+
+Waits for the window, checks that the fields and the record indicator show what EXPECTED_FIELDS
+gives (accessible name -> text), types NEW_DESCRIPTION into "Descrizione", presses "Fine", checks
+the question box and answers Yes. Prints what went wrong and exits 1 on any failure.
+"""
+
+import json
+import sys
+import time
+
+import pyatspi
+
+CAPTION = "Scadiario   by Valtrenza  "
+STORE_TITLE = "Termina il programma"
+YES = ("Yes", "Sì")  # Qt's own text, or its Italian translation
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(find, what, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            found = find()
+        except Exception:  # the tree changes while it is read
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    fail("no " + what + " after %d s" % seconds)
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "scadiario":
+            return app
+    return None
+
+
+def top_level(role, name):
+    app = application()
+    if app is None:
+        return None
+    for child in app:
+        if child is not None and child.getRoleName() == role and child.name == name:
+            return child
+    return None
+
+
+def named(parent, role, names):
+    for node in descendants(parent):
+        if node.getRoleName() == role and node.name in names:
+            return node
+    return None
+
+
+def text_of(node):
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def press(button):
+    try:
+        button.queryAction().doAction(0)
+    except Exception:  # the press may open a modal box before the call has answered
+        pass
+
+
+def main():
+    expected = json.loads(sys.argv[1])
+    new_description = sys.argv[2]
+
+    window = wait_for(lambda: top_level("filler", CAPTION), "window")
+    # The record is on show once the indicator no longer holds its design text.
+    record = wait_for(lambda: named(window, "text", ["Record"]), "record indicator")
+    wait_for(lambda: text_of(record) != "Text5", "record shown")
+    for name, text in expected.items():
+        field = named(window, "text", [name])
+        if field is None:
+            fail("no field named " + name)
+        if text_of(field) != text:
+            fail("%s shows %r, expected %r" % (name, text_of(field), text))
+
+    description = named(window, "text", ["Descrizione"])
+    description.queryEditableText().setTextContents(new_description)
+    wait_for(lambda: text_of(description) == new_description, "new description")
+
+    press(named(window, "push button", ["Fine"]))
+    box = wait_for(lambda: top_level("alert", STORE_TITLE), "question " + STORE_TITLE)
+    wait_for(lambda: named(box, "label", ["Memorizzo i nuovi dati ? "]), "prompt")
+    print("question box %dx%d" % box.queryComponent().getSize())
+    yes = wait_for(lambda: named(box, "push button", YES), "Yes button")
+    press(yes)
+
+
+if __name__ == "__main__":
+    main()

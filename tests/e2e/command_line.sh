@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The installed program's command line: --help and --version answer without a display, any other
+# argument is refused with one line and status 2, and Qt's own options still start the program.
+# Usage: command_line.sh BUILD_DIR VERSION
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+build=$1
+version=$2
+
+install_build "$build"
+program=$work/prefix/bin/scadiario
+# Qt warns on standard error without a runtime folder of its own.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+# Runs the program with no display of any kind; leaves its output in out, err and status.
+run() {
+    status=0
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@") \
+        >"$work/out" 2>"$work/err" || status=$?
+}
+
+for help in --help -h; do
+    run "$program" "$help"
+    [ "$status" -eq 0 ] || fail "$help: status $status"
+    grep -q '^Uso: scadiario' "$work/out" || fail "$help: no Italian usage line"
+    grep -q -- '--version' "$work/out" || fail "$help: --version not described"
+    [ ! -s "$work/err" ] || fail "$help wrote to standard error: $(cat "$work/err")"
+done
+
+run "$program" --version
+[ "$status" -eq 0 ] || fail "--version: status $status"
+[ "$(cat "$work/out")" = "scadiario $version" ] || fail "--version printed: $(cat "$work/out")"
+[ ! -s "$work/err" ] || fail "--version wrote to standard error"
+
+# Refusals need Qt started first, to know its options: offscreen needs no display.
+for argument in --bogus Scadiario.TXT -x; do
+    run env QT_QPA_PLATFORM=offscreen "$program" "$argument"
+    [ "$status" -eq 2 ] || fail "$argument: status $status, expected 2"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$argument: not one line: $(cat "$work/err")"
+    grep -qF -- "$argument" "$work/err" || fail "$argument: the line does not name it"
+    [ ! -s "$work/out" ] || fail "$argument wrote to standard output"
+done
+[ ! -e "$work/Scadiario.TXT" ] || fail "a refused start created the archive"
+
+# Qt's options are Qt's: the program starts (and waits at its box for the missing archive).
+(cd "$work" && exec "$program" -platform offscreen -style fusion >/dev/null 2>&1) &
+started=$!
+pids+=("$started")
+sleep 2
+kill -0 "$started" 2>/dev/null || fail "-platform offscreen -style fusion did not start the program"
+echo "PASS: --help, --version, refused arguments, Qt's options"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# What the desktop and the package tools read: every manual page renders without a warning, the
+# desktop entry and the AppStream metainfo validate, and cmake --install puts each where it belongs.
+# Usage: desktop_files.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source "$(dirname "$0")/session.sh"
+source_dir=$1
+build=$2
+
+install_build "$build"
+share=$work/prefix/share
+
+pages=("$source_dir"/docs/man/*.1)
+[ -e "${pages[0]}" ] || fail "no manual page under docs/man"
+for page in "${pages[@]}"; do
+    name=$(basename "$page")
+    warnings=$(groff -ww -z -t -man "$page" 2>&1)
+    [ -z "$warnings" ] || fail "groff on $name: $warnings"
+    # As lintian renders it.
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+        man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man on $name: $warnings"
+    installed=$share/man/man1/$name.gz
+    [ -f "$installed" ] || fail "$name is not installed as $installed"
+    zcat "$installed" | cmp -s - "$page" || fail "$installed is not $name"
+done
+
+desktop=("$share"/applications/*.desktop)
+[ "${#desktop[@]}" -ge 1 ] && [ -e "${desktop[0]}" ] || fail "no desktop entry installed"
+for entry in "${desktop[@]}"; do
+    desktop-file-validate "$entry" || fail "desktop-file-validate $(basename "$entry")"
+    grep -q '^Keywords=' "$entry" || fail "$(basename "$entry") has no Keywords"
+    grep -q '^Keywords\[it\]=' "$entry" || fail "$(basename "$entry") has no Italian Keywords"
+done
+
+metainfo=("$share"/metainfo/*.metainfo.xml)
+[ -e "${metainfo[0]}" ] || fail "no AppStream metainfo installed"
+for file in "${metainfo[@]}"; do
+    # Pedantic notes are shown but do not fail; an error or warning does.
+    appstreamcli validate --no-net --pedantic "$file" | sed 's/^/  /'
+    appstreamcli validate --no-net "$file" >/dev/null || fail "appstreamcli on $(basename "$file")"
+    report=$(appstreamcli validate --no-net --explain "$file" 2>&1 || true)
+    grep -qE '^(E|W):' <<<"$report" && fail "appstreamcli on $(basename "$file"): $report"
+    id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$file")
+    [ -f "$share/applications/$id.desktop" ] || fail "metainfo id $id has no desktop entry $id.desktop"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$file" ||
+        fail "metainfo does not launch $id.desktop"
+done
+echo "PASS: manual pages, desktop entry, AppStream metainfo"
