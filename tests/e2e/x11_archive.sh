@@ -5,30 +5,18 @@
 # Usage: x11_archive.sh BUILD_DIR wm|no-wm [CASE...], the cases being the functions below.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/session.sh"
 build=$1
 mode=$2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($mode, $case): $*" >&2
-    xwininfo -root -tree 2>&1 | grep -E '^ +0x' | sed 's/^/  window: /' >&2 || true
-    for log in "$work"/*.log; do sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done
-    exit 1
-}
+# Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
 await() {
     for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
     return 1
 }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-case=setup
+install_build "$build"
+case="$mode: setup"
 start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
 pids+=("$XVFB_PID")
 if [ "$mode" = wm ]; then
@@ -49,7 +37,7 @@ find_window() {
     ids=$(xdotool search --onlyvisible --name "^$1\$") || return 1
     echo "${ids%%$'\n'*}"
 }
-# Starts the program in a fresh folder holding the bytes on standard input, if any.
+# Starts the installed program with $work/NAME as its working folder; $limit, if set, runs it.
 start_in() {
     folder=$work/$1
     mkdir -p "$folder"
@@ -97,7 +85,7 @@ same() { cmp -s "$1" "$2" || { od -c "$2" | head -20 >&2; fail "$3"; }; }
 
 # 1. An empty line between records, and one before them: every record is kept.
 blank_line() {
-    case="blank line"
+    case="$mode: blank line"
     mkdir "$work/blank"
     printf '\r\n%s\r\n\r\n%s' "$A" "$B" >"$work/blank/Scadiario.TXT"
     printf '%s\r\n%s\r\n' "$A" "$B" >"$work/expected"
@@ -111,7 +99,7 @@ blank_line() {
 
 # 2. A new user's empty archive: what is typed before "Aggiungi" is not taken, what follows is.
 empty_archive() {
-    case="empty archive"
+    case="$mode: empty archive"
     mkdir "$work/first"
     : >"$work/first/Scadiario.TXT"
     start_in first
@@ -132,7 +120,7 @@ empty_archive() {
 # 3. Another program rewrites the archive meanwhile: No (the default) keeps the window and the
 # other bytes; a second "Fine" answered Yes twice writes the window's records.
 another_writer() {
-    case="another writer"
+    case="$mode: another writer"
     mkdir "$work/other"
     printf '%s\r\n' "$A" >"$work/other/Scadiario.TXT"
     start_in other
@@ -160,7 +148,7 @@ another_writer() {
 # 5. A file size limit: the save fails, the window says so and keeps the edits; once the limit is
 # lifted, the same edits are stored.
 file_size_limit() {
-    case="file size limit"
+    case="$mode: file size limit"
     mkdir "$work/limit"
     printf '%s\r\n' "$A" >"$work/limit/Scadiario.TXT"
     limit="prlimit --fsize=100:unlimited"
@@ -189,7 +177,7 @@ file_size_limit() {
 # 7. Not a file: an error box naming it, status 1, nothing changed, never a hang.
 not_a_file() {
     for kind in fifo zero urandom device; do
-        case="$kind in the archive's place"
+        case="$mode: $kind in the archive's place"
         mkdir "$work/$kind"
         archive=$work/$kind/Scadiario.TXT
         case $kind in
