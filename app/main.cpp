@@ -6,10 +6,15 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
     if (const auto answered = AnswerHelpOrVersion(argc, argv))
         return *answered;
+    // Past a file size limit a write then fails and the window says so, keeping every edit; the
+    // signal would end the program at once.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     if (const auto refused = RefuseOtherArguments(QApplication::arguments()))
         return *refused;

@@ -108,6 +108,7 @@ void Form1::Form_Activate()
     const LoadResult loaded = LoadArchive(table);
     if (loaded.error != LoadError::None)
         return FailToLoad(loaded);
+    this->loaded = loaded.fingerprint;
     ShowRecord();
     if (loaded.recordsLeftOut > 0)
         AfterShowing([this, text = Messages::RecordsLeftOut(loaded.recordsLeftOut)] {
@@ -135,12 +136,16 @@ void Form1::AfterShowing(std::function<void()> action)
 void Form1::ShowRecord()
 {
     const qint16 at = table.Current();
+    // While no record is on show, what is typed would go into a slot that is never stored.
+    const bool onShow = at >= 1 && at <= table.Count();
     QLineEdit *const boxes[] = {Text1, Text2, Text3, Text4};
     const Column columns[] = {Column::Dates, Column::Descriptions, Column::Notices,
                               Column::Renewals};
     for (int i = 0; i < COLUMN_COUNT; ++i) {
         boxes[i]->setText(table.Field(columns[i], at));
         boxes[i]->setCursorPosition(0);
+        boxes[i]->setReadOnly(!onShow);
+        boxes[i]->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
     }
     Text5->setText(PositionText());
 }
@@ -207,9 +212,10 @@ void Form1::Command5_Click()
         ShowRecord();
 }
 
-bool Form1::Ask(const char *prompt, const char *title)
+bool Form1::Ask(const char *prompt, const char *title, QMessageBox::StandardButton preferred)
 {
     Question question(prompt, title, this);
+    question.setDefaultButton(preferred);
     ShowWholeTitle(question);
     return question.exec() == QMessageBox::Yes;
 }
@@ -223,9 +229,13 @@ void Form1::Tell(QMessageBox::Icon icon, const QString &text)
     box.exec();
 }
 
-// On failure the window stays open with every edit, so that nothing typed is lost.
+// On failure, or when the user will not replace what another program wrote meanwhile, the window
+// stays open with every edit, so that nothing typed is lost.
 bool Form1::StoreArchive()
 {
+    if (StateSince(loaded) == ArchiveState::Changed &&
+        !Ask(Messages::OVERWRITE_PROMPT, Messages::OVERWRITE_TITLE, QMessageBox::No))
+        return false;
     const SaveResult saved = SaveArchive(table);
     if (saved.error != SaveError::None)
         Tell(QMessageBox::Critical, Messages::SaveFailed(saved, QDir::currentPath()));

@@ -48,12 +48,14 @@ private:
     void ActivateOnce();
     void FailToLoad(const LoadResult &loaded);
     void AfterShowing(std::function<void()> action);
-    bool Ask(const char *prompt, const char *title);
+    bool Ask(const char *prompt, const char *title,
+             QMessageBox::StandardButton preferred = QMessageBox::Yes);
     void Tell(QMessageBox::Icon icon, const QString &text);
     bool StoreArchive();
     void EndProgram(int status);
 
     RecordTable table;
+    ArchiveFingerprint loaded; // the file's bytes as loaded
     bool activated = false;
 
     QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;

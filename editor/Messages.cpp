@@ -68,11 +68,16 @@ namespace Messages {
 
 QString LoadFailed(const LoadResult &result, const QString &folder)
 {
-    return QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n%2\n\n%3\n\n"
-                          "Per iniziare un nuovo archivio, create in questa cartella un file vuoto "
-                          "di nome \"%1\".")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
-             DescribeLoadError(WithItalianDetail(result)));
+    const QString failed = QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n"
+                                          "%2\n\n%3")
+                               .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
+                                    DescribeLoadError(WithItalianDetail(result)));
+    // Only where there is no file: an empty one made in place of an archive would replace it.
+    if (result.error != LoadError::NotFound && result.error != LoadError::IsFolder)
+        return failed;
+    return failed + QStringLiteral("\n\nPer iniziare un nuovo archivio, create in questa cartella "
+                                   "un file vuoto di nome \"%1\".")
+                        .arg(QLatin1String(ARCHIVE_FILE_NAME));
 }
 
 QString RecordsLeftOut(qsizetype count)
@@ -86,6 +91,12 @@ QString RecordsLeftOut(qsizetype count)
 
 QString SaveFailed(const SaveResult &result, const QString &folder)
 {
+    // The program's folder is gone for good: a new one of the same name is not the one it is in.
+    if (result.error == SaveError::FolderGone)
+        return QStringLiteral("Non riesco a memorizzare i dati in \"%1\".\n\n%2\n\n"
+                              "I dati di questa finestra non si possono più memorizzare: "
+                              "chiudendo la finestra le modifiche andranno perse.")
+            .arg(QLatin1String(ARCHIVE_FILE_NAME), DescribeSaveError(result));
     return QStringLiteral("Non riesco a memorizzare i dati in \"%1\" nella cartella\n%2\n\n%3\n\n"
                           "Le modifiche non sono perse: sono ancora qui. Rimuovete la causa e "
                           "premete di nuovo \"Fine\", oppure chiudete la finestra per rinunciare.")

@@ -14,6 +14,14 @@ inline constexpr char STORE_TITLE[] = "Termina il programma";
 
 inline constexpr char PROGRAM_TITLE[] = "Scadiario";
 
+// Asked at "Fine", after Yes, when another program has changed the file since it was loaded.
+inline constexpr char OVERWRITE_PROMPT[] =
+    "Dopo l'apertura un altro programma ha cambiato il file Scadiario.TXT.\n\n"
+    "Lo sostituisco con i dati di questa finestra ? ";
+inline constexpr char OVERWRITE_TITLE[] = "Archivio cambiato";
+// In the four fields while no record is on show.
+inline constexpr char NO_RECORD_PLACEHOLDER[] = "Premete \"Aggiungi\" per un nuovo record";
+
 QString LoadFailed(const LoadResult &result, const QString &folder);
 QString RecordsLeftOut(qsizetype count);
 QString SaveFailed(const SaveResult &result, const QString &folder);

@@ -1,8 +1,9 @@
+#include "ArchiveErrors.h"
 #include "ArchiveFile.h"
-#include "CodePage.h"
 #include "Fixtures.h"
 #include "Unprivileged.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -10,8 +11,14 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using Record = QStringList; // date, description, notice, renewal
 Q_DECLARE_METATYPE(QList<Record>)
@@ -72,9 +79,11 @@ private slots:
         QTest::addColumn<QList<Record>>("records");
         const Record blank{"          ", QString(35, ' '), "   ", QString(12, ' ')};
         QTest::newRow("empty file") << QByteArray() << QList<Record>{};
-        QTest::newRow("first line empty") << QByteArray("\r\nA\r\n") << QList<Record>{};
-        QTest::newRow("data ends at empty line")
-            << QByteArray("A\r\n\r\nB\r\n") << QList<Record>{{"A", "", "", ""}};
+        QTest::newRow("first line empty is skipped")
+            << QByteArray("\r\nA\r\n") << QList<Record>{{"A", "", "", ""}};
+        QTest::newRow("empty line between records is skipped")
+            << QByteArray("A\r\n\r\nB\r\n") << QList<Record>{{"A", "", "", ""}, {"B", "", "", ""}};
+        QTest::newRow("only empty lines") << QByteArray("\r\n\n\r\r\n") << QList<Record>{};
         QTest::newRow("line of spaces is a record")
             << QByteArray(60, ' ') + "\r\nX" << QList<Record>{blank, {"X", "", "", ""}};
         QTest::newRow("last line without line end")
@@ -95,10 +104,10 @@ private slots:
             << QByteArray("A\nB\n") << QList<Record>{{"A", "", "", ""}, {"B", "", "", ""}};
         QTest::newRow("lone CR ends a line")
             << QByteArray("A\rB\r") << QList<Record>{{"A", "", "", ""}, {"B", "", "", ""}};
-        QTest::newRow("CR CR is an empty line")
-            << QByteArray("A\r\rB") << QList<Record>{{"A", "", "", ""}};
-        QTest::newRow("LF CR is an empty line")
-            << QByteArray("A\n\rB") << QList<Record>{{"A", "", "", ""}};
+        QTest::newRow("CR CR is an empty line, skipped")
+            << QByteArray("A\r\rB") << QList<Record>{{"A", "", "", ""}, {"B", "", "", ""}};
+        QTest::newRow("LF CR is an empty line, skipped")
+            << QByteArray("A\n\rB") << QList<Record>{{"A", "", "", ""}, {"B", "", "", ""}};
         QTest::newRow("mixed line ends")
             << QByteArray("A\r\nB\nC\rD")
             << QList<Record>{
@@ -170,7 +179,9 @@ private slots:
         QTest::addColumn<int>("leftOut");
         QTest::newRow("999 fit") << Lines(999) << 0;
         QTest::newRow("1005 lines") << Lines(1005) << 6;
-        QTest::newRow("only up to the end of the data") << Lines(1000) + "\r\n" + Lines(5) << 1;
+        QTest::newRow("empty lines between are no records") << Lines(1000) + "\r\n" + Lines(5) << 6;
+        QTest::newRow("empty lines do not count")
+            << "\r\n" + Lines(1002).replace("\r\n", "\r\n\n\r") << 3;
     }
     void recordsPastTheTableAreCounted()
     {
@@ -280,7 +291,8 @@ private slots:
             return int(SaveArchive(TableOf({{"a", "b", "c", "d"}}), archive).error);
         });
         QCOMPARE(status, int(SaveError::None));
-        QCOMPARE(ReadBytes(archive), FormatArchive(TableOf({{"a", "b", "c", "d"}})));
+        QCOMPARE(ReadBytes(archive), "a" + QByteArray(9, ' ') + "b" + QByteArray(34, ' ') + "c  d" +
+                                         QByteArray(11, ' ') + "\r\n");
     }
 
     void failedSaveLeavesOldBytes_data()
@@ -329,15 +341,20 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("firstDate");
         QByteArray binary = RandomBytes(64 * 1024, 7);
-        binary.replace('\r', 'r').replace('\n', 'n');
+        binary.replace('\r', 'r').replace('\n', 'n').replace(0, 10,
+                                                             "\x80\x8a\x9f\xa0\xff\x01"
+                                                             "abcd");
         QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
                                                                   "01/01/2027Caff\xc3\xa8\r\n")
                                                     << 1 << QString::fromUtf8("ï»¿01/01/2");
         QTest::newRow("NUL in every field") << QByteArray(60, '\0') + "\r\n"
                                             << 1 << QString(10, QChar(0));
         QTest::newRow("line of 10 MiB") << QByteArray(10 << 20, 'x') << 1 << QString(10, 'x');
+        QTest::newRow("100 000 lines, every other one empty")
+            << Lines(100'000).replace("\r\n", "\r\n\r\n") << 999 << "1.........";
         QTest::newRow("100 000 lines") << Lines(100'000) << 999 << "1.........";
-        QTest::newRow("not text at all") << binary << 1 << CodePage::Decode(binary.constData(), 10);
+        QTest::newRow("not text at all")
+            << binary << 1 << QString::fromUtf8("€ŠŸ\u00a0ÿ\u0001abcd");
     }
     void hostileInput()
     {
@@ -349,6 +366,7 @@ private slots:
         QCOMPARE(table.Count(), count);
         QCOMPARE(table.Field(Column::Dates, 1), firstDate);
         QCOMPARE(leftOut, count == 999 ? 100'000 - 999 : 0);
+        QVERIFY(table.Field(Column::Renewals, 1).size() <= 1000);
         const QByteArray stored = FormatArchive(table);
         QCOMPARE(stored.size(), count * 62);
         if (bytes.size() < 100 && bytes.endsWith("\r\n") && bytes.size() - 2 <= LINE_WIDTH)
@@ -380,6 +398,221 @@ private slots:
             QCOMPARE(loaded.Count(), records.size());
             QCOMPARE(FormatArchive(loaded), first);
         }
+    }
+
+    // The file is read in pieces of 1 MiB: a record that straddles two pieces, a CR at the end of
+    // one and its LF at the start of the next, and a line far longer than a piece.
+    void loadAcrossPieces()
+    {
+        constexpr qsizetype PIECE = 1 << 20;
+        QByteArray bytes = QByteArray(PIECE - 5, 'a') + "\r\n"; // ends 3 bytes before the boundary
+        bytes += "0123456789straddling\r\n";                    // a record across the boundary
+        // The next line's CR is the last byte of the second piece, its LF the first of the third.
+        bytes += QByteArray(2 * PIECE - 1 - bytes.size(), 'b') + "\r\n";
+        bytes += "D.........E" + QByteArray(3 * PIECE, 'r') + "\r\nlast";
+        QCOMPARE(bytes[2 * PIECE - 1], '\r');
+        QCOMPARE(bytes[2 * PIECE], '\n');
+        QVERIFY(WriteBytes(archive, bytes));
+        RecordTable table;
+        const LoadResult result = LoadArchive(table);
+        QCOMPARE(result.error, LoadError::None);
+        QCOMPARE(table.Count(), 5);
+        QCOMPARE(table.Field(Column::Dates, 2), "0123456789");
+        QCOMPARE(table.Field(Column::Descriptions, 2), "straddling");
+        QCOMPARE(table.Field(Column::Dates, 3), "bbbbbbbbbb");
+        QCOMPARE(table.Field(Column::Dates, 4), "D.........");
+        // The renewal is cut at 1,000 characters; what is stored (its first 12) is unchanged.
+        QCOMPARE(table.Field(Column::Renewals, 4), QString(1000, 'r'));
+        QCOMPARE(table.Field(Column::Dates, 5), "last");
+        QCOMPARE(result.fingerprint.size, bytes.size());
+    }
+
+    void recordsPastTheTableAreCountedAcrossPieces()
+    {
+        QVERIFY(WriteBytes(archive, Lines(40'000).replace("\r\n", "\n\n")));
+        RecordTable table;
+        const LoadResult result = LoadArchive(table);
+        QCOMPARE(result.recordsLeftOut, 40'000 - 999);
+        QCOMPARE(table.Field(Column::Dates, 999), "999.......");
+    }
+
+    // Only a regular file, or a link to one, is an archive: anything else is named, never read
+    // (a FIFO would block, a device would feed the program without end) and never replaced.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<FileKind>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("FIFO") << "fifo" << FileKind::Fifo << "FIFO";
+        QTest::newRow("link to /dev/zero")
+            << "/dev/zero" << FileKind::CharacterDevice << "dispositivo a caratteri";
+        QTest::newRow("link to /dev/urandom")
+            << "/dev/urandom" << FileKind::CharacterDevice << "dispositivo a caratteri";
+        QTest::newRow("character device node")
+            << "char" << FileKind::CharacterDevice << "dispositivo a caratteri";
+        QTest::newRow("block device node")
+            << "block" << FileKind::BlockDevice << "dispositivo a blocchi";
+        QTest::newRow("socket") << "socket" << FileKind::Socket << "socket";
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, make);
+        QFETCH(FileKind, kind);
+        QFETCH(QString, named);
+        const QByteArray name = ARCHIVE_FILE_NAME;
+        if (make == "fifo") {
+            QCOMPARE(mkfifo(name, 0644), 0);
+        } else if (make.startsWith('/')) {
+            QVERIFY(QFile::link(make, name));
+        } else if (make == "socket") {
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strcpy(address.sun_path, name);
+            QCOMPARE(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+            close(fd);
+        } else {
+            if (geteuid() != 0)
+                QSKIP("making a device node needs root");
+            // The null device and the first loop device, neither of them touched.
+            const dev_t device = make == "char" ? makedev(1, 3) : makedev(7, 0);
+            QCOMPARE(mknod(name, (make == "char" ? S_IFCHR : S_IFBLK) | 0666, device), 0);
+        }
+        struct stat before
+        {
+        };
+        QCOMPARE(lstat(name, &before), 0);
+
+        RecordTable table;
+        const LoadResult loaded = LoadArchive(table);
+        QCOMPARE(loaded.error, LoadError::NotRegularFile);
+        QCOMPARE(loaded.kind, kind);
+        QVERIFY2(DescribeLoadError(loaded).contains(named), qPrintable(DescribeLoadError(loaded)));
+        QCOMPARE(table.Count(), 0);
+
+        const SaveResult saved = SaveArchive(TableOf({{"a", "b", "c", "d"}}));
+        QCOMPARE(saved.error, SaveError::NotRegularFile);
+        QVERIFY(DescribeSaveError(saved).contains(named));
+        struct stat after
+        {
+        };
+        QCOMPARE(lstat(name, &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{ARCHIVE_FILE_NAME});
+    }
+
+    // Whether another program changed the file since it was loaded: by its bytes, not its times.
+    void stateSinceLoad_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<ArchiveState>("state");
+        QTest::newRow("untouched") << "" << ArchiveState::Unchanged;
+        QTest::newRow("same bytes written again, newer time")
+            << "rewrite" << ArchiveState::Unchanged;
+        QTest::newRow("one byte changed, same size and time") << "byte" << ArchiveState::Changed;
+        QTest::newRow("a record added") << "append" << ArchiveState::Changed;
+        QTest::newRow("emptied") << "empty" << ArchiveState::Changed;
+        QTest::newRow("deleted") << "delete" << ArchiveState::Gone;
+        QTest::newRow("replaced by a FIFO") << "fifo" << ArchiveState::Gone;
+    }
+    void stateSinceLoad()
+    {
+        QFETCH(QString, change);
+        QFETCH(ArchiveState, state);
+        QVERIFY(WriteBytes(archive, THREE_RECORDS));
+        RecordTable table;
+        const LoadResult loaded = LoadArchive(table);
+        QCOMPARE(loaded.error, LoadError::None);
+        const QDateTime time = QFileInfo(archive).lastModified();
+        if (change == "rewrite") {
+            QVERIFY(WriteBytes(archive, THREE_RECORDS));
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time.addSecs(60), QFileDevice::FileModificationTime));
+        } else if (change == "byte") {
+            QByteArray other = THREE_RECORDS;
+            other[70] = 'X';
+            QVERIFY(WriteBytes(archive, other));
+            QFile file(archive);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        } else if (change == "append") {
+            QVERIFY(WriteBytes(archive, THREE_RECORDS + THREE_RECORDS.left(62)));
+        } else if (change == "empty") {
+            QVERIFY(WriteBytes(archive, QByteArray()));
+        } else if (change == "delete") {
+            QVERIFY(QFile::remove(archive));
+        } else if (change == "fifo") {
+            QVERIFY(QFile::remove(archive));
+            QCOMPARE(mkfifo(ARCHIVE_FILE_NAME, 0644), 0);
+        }
+        QCOMPARE(StateSince(loaded.fingerprint), state);
+    }
+
+    void saveKeepsOwnerGroupAndMode()
+    {
+        if (geteuid() != 0)
+            QSKIP("giving the archive to another user needs root");
+        QVERIFY(WriteBytes(archive, THREE_RECORDS));
+        QCOMPARE(chown(QFile::encodeName(archive), 65534, 65534), 0);
+        QCOMPARE(chmod(QFile::encodeName(archive), 0604), 0);
+        QCOMPARE(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}})).error,
+                 SaveError::None);
+        QCOMPARE(ReadBytes(archive), THREE_RECORDS.left(62));
+        struct stat after
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(archive), &after), 0);
+        QCOMPARE(after.st_uid, uid_t(65534));
+        QCOMPARE(after.st_gid, gid_t(65534));
+        QCOMPARE(after.st_mode & 07777, mode_t(0604));
+    }
+
+    // The new file cannot be given to the archive's owner: the archive is written in place, so it
+    // stays its owner's.
+    void saveThatCannotKeepTheOwnerWritesInPlace()
+    {
+        QVERIFY(WriteBytes(archive, THREE_RECORDS));
+        QCOMPARE(chmod(QFile::encodeName(archive), 0666), 0);
+        QCOMPARE(chmod(QFile::encodeName(dir->path()), 0777), 0);
+        struct stat before
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(archive), &before), 0);
+        const int status = RunUnprivileged([this] {
+            return int(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}}), archive)
+                           .error);
+        });
+        QCOMPARE(status, int(SaveError::None));
+        QCOMPARE(ReadBytes(archive), THREE_RECORDS.left(62));
+        struct stat after
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(archive), &after), 0);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ARCHIVE_FILE_NAME});
+    }
+
+    // The working folder is deleted while the program runs: no retry can succeed, and the error
+    // says why.
+    void workingFolderDeleted()
+    {
+        QVERIFY(QDir().mkdir("work"));
+        QVERIFY(QDir::setCurrent("work"));
+        QVERIFY(WriteBytes(ARCHIVE_FILE_NAME, THREE_RECORDS));
+        RecordTable table;
+        const LoadResult loaded = LoadArchive(table);
+        QCOMPARE(loaded.error, LoadError::None);
+        QVERIFY(QDir(dir->path()).removeRecursively() || !QDir(dir->path() + "/work").exists());
+        QCOMPARE(StateSince(loaded.fingerprint), ArchiveState::Gone);
+        const SaveResult saved = SaveArchive(table);
+        QCOMPARE(saved.error, SaveError::FolderGone);
+        QVERIFY(DescribeSaveError(saved).contains("non esiste più"));
+        QCOMPARE(LoadArchive(table).error, LoadError::FolderGone);
     }
 };
 

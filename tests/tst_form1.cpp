@@ -428,10 +428,12 @@ private slots:
         WriteArchive({});
         Open();
         QCOMPARE(Shown(), QStringList({"", "", "", "", " 1/ 0"}));
-        Type(2, "held in slot 1");
+        // No record is on show: the fields take no typing until "Aggiungi" makes one.
+        Type(2, "not a record");
+        QCOMPARE(Shown(), QStringList({"", "", "", "", " 1/ 0"}));
         QCOMPARE(form->Records().Count(), 0);
         AltKey(Qt::Key_A, 4);
-        QCOMPARE(Shown(), QStringList({"", "held in slot 1", "", "", " 1/ 1"}));
+        QCOMPARE(Shown(), QStringList({"", "", "", "", " 1/ 1"}));
     }
 
     void storingWithNoRecordWritesEmptyFile()

@@ -1,4 +1,5 @@
 #include "ArchiveFile.h"
+#include "Ext4Disk.h"
 #include "Fixtures.h"
 #include "TinyDisk.h"
 #include "Unprivileged.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -28,7 +30,9 @@ struct FullDisk
     QTemporaryDir dir;
     TinyDisk disk{dir.path(), 64};
     QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
-    QByteArray old = FormatArchive(Records(3));
+    QByteArray old = "01/01/2027Scadenza 1                         -5 1 anno      \r\n"
+                     "01/01/2027Scadenza 2                         -5 1 anno      \r\n"
+                     "01/01/2027Scadenza 3                         -5 1 anno      \r\n";
 
     bool Fill() { return WriteBytes(archive, old) && disk.Fill("filler", 8 * 1024); }
 };
@@ -68,6 +72,25 @@ private slots:
             RunUnprivileged([&] { return int(SaveArchive(Records(999), full.archive).error); });
         QCOMPARE(status, int(SaveError::DiskFull));
         QCOMPARE(ReadBytes(full.archive), full.old);
+    }
+
+    // A save reported done survives a power cut right after it: the new file and the folder that
+    // names it are both on the disk. Cut on a real ext4, whose journal is left unwritten.
+    void powerCutAfterSave()
+    {
+        Ext4Disk disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable("needs a real ext4 in a loop device: " + disk.why()));
+        const QString archive = QDir(disk.folder()).filePath(ARCHIVE_FILE_NAME);
+        const QByteArray old = "01/01/2027Vecchio" + QByteArray(28, ' ') + "-5 1 anno      \r\n";
+        QVERIFY(WriteBytes(archive, old));
+        sync();
+        QCOMPARE(SaveArchive(Records(2), archive).error, SaveError::None);
+        QVERIFY2(disk.CutPower(), qPrintable(disk.why()));
+        QVERIFY2(disk.Remount(), qPrintable(disk.why()));
+        QCOMPARE(ReadBytes(archive),
+                 QByteArray("01/01/2027Scadenza 1                         -5 1 anno      \r\n"
+                            "01/01/2027Scadenza 2                         -5 1 anno      \r\n"));
     }
 
     // A save killed at any moment leaves the old archive or the new one, never a mixture.

@@ -24,7 +24,7 @@ ensure_packages() {
 }
 
 # What building and running the editor needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev libqt6svg6 qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core)
+BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxxhash-dev libqt6svg6 qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # What the tests of the real window add: an X server, a window manager, a keyboard and mouse,
 # the clipboard and a screen reader's view of the window (AT-SPI on a private D-Bus).
 X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils xclip dbus at-spi2-core python3-pyatspi)
@@ -32,6 +32,8 @@ X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils xclip dbus at-spi2-core py
 WAYLAND_TEST_PACKAGES=(weston qt6-wayland dbus dbus-daemon at-spi2-core python3-pyatspi)
 # What the checks of the manual pages, the desktop entry and the metainfo need.
 DESKTOP_TEST_PACKAGES=(groff man-db desktop-file-utils appstream)
+# What the tests of real file systems add: an ext4 made in a loop device and mounted.
+FILE_SYSTEM_TEST_PACKAGES=(e2fsprogs mount)
 # What building and checking the Debian package needs.
 PACKAGE_PACKAGES=(dpkg-dev lintian)
 # What the tests of scadiario-scadenze add: Qt D-Bus (in qt6-base-dev), the calendar readers, a

@@ -1,13 +1,21 @@
-// The archive's load and save against reading and writing the same bytes with QFile.
+// The archive's load and save against reading and writing the same bytes with QFile; loading huge
+// files against `wc -l` on the same file, and the peak memory of a load against the example
+// archive's.
 #include "ArchiveFile.h"
 #include "Ratios.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -124,6 +132,89 @@ void BM_FormatArchive999(benchmark::State &state)
         benchmark::DoNotOptimize(FormatArchive(table));
 }
 
+// Huge files, made once per run in a folder beside the build and removed at its end: one line of
+// NUL bytes without a line end (a sparse file), or lines of 62 bytes as the program writes them.
+struct HugeFiles
+{
+    QTemporaryDir dir{QDir::currentPath() + "/huge-XXXXXX"};
+
+    QString Get(const QString &name, qint64 size, bool lines)
+    {
+        const QString path = dir.filePath(name);
+        if (QFile::exists(path))
+            return path;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        if (!lines) {
+            file.resize(size);
+            return path;
+        }
+        QByteArray block;
+        while (block.size() < (1 << 20))
+            block += "01/01/2027Scadenza                           -5 1 anno      \r\n";
+        for (qint64 written = 0; written < size; written += block.size())
+            file.write(block.constData(), std::min<qint64>(block.size(), size - written));
+        return path;
+    }
+};
+
+HugeFiles &Huge()
+{
+    static HugeFiles files;
+    return files;
+}
+
+constexpr qint64 GIB = qint64(1) << 30;
+
+QString HugeFile(const char *name)
+{
+    const QString which = QString::fromLatin1(name);
+    const qint64 size = (which.startsWith("4") ? 4 : 1) * GIB;
+    return Huge().Get(which, size, which.endsWith("Lines"));
+}
+
+void BM_LoadHuge(benchmark::State &state, const char *name)
+{
+    const QString path = HugeFile(name);
+    RecordTable table;
+    LoadArchive(table, path); // into the page cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadArchive(table, path));
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+// `wc -l` on the same file, a process of its own: the least any reader of every line must do.
+void BM_WcLines(benchmark::State &state, const char *name)
+{
+    const QString path = HugeFile(name);
+    for (auto _ : state) {
+        QProcess wc;
+        wc.start("wc", {"-l", path});
+        wc.waitForFinished(-1);
+        benchmark::DoNotOptimize(wc.readAllStandardOutput());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+// A process of this program that loads the file and prints its own peak memory.
+int ProbeLoad(const QString &path)
+{
+    RecordTable table;
+    const LoadResult result = LoadArchive(table, path);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld %d\n", usage.ru_maxrss, int(result.error));
+    return 0;
+}
+
+double PeakMebibytes(const QString &path)
+{
+    QProcess probe;
+    probe.start(QCoreApplication::applicationFilePath(), {"--probe-load=" + path});
+    probe.waitForFinished(-1);
+    return probe.readAllStandardOutput().split(' ').first().toDouble() / 1024.0;
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_RawRead, 999, FullArchive());
@@ -136,14 +227,27 @@ BENCHMARK_CAPTURE(BM_RawWrite, 999, false);
 BENCHMARK_CAPTURE(BM_RawWrite, 999Synced, true);
 BENCHMARK(BM_SaveArchive999);
 BENCHMARK(BM_FormatArchive999);
+BENCHMARK_CAPTURE(BM_LoadHuge, 1GiBLines, "1GiBLines")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WcLines, 1GiBLines, "1GiBLines")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadHuge, 1GiBSparseLine, "1GiBSparseLine")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WcLines, 1GiBSparseLine, "1GiBSparseLine")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && QByteArray(argv[1]).startsWith("--probe-load="))
+        return ProbeLoad(QString::fromLocal8Bit(argv[1] + 13));
     CompareWith("BM_LoadArchive/999", "BM_RawRead/999", 2.0);
     CompareWith("BM_LoadArchive/999", "BM_ReadAndWiden/999", 2.0);
     CompareWith("BM_LoadArchive/10MiBLine", "BM_RawRead/10MiBLine", 2.0);
     CompareWith("BM_LoadArchive/10MiBLine", "BM_ReadAndWiden/10MiBLine", 2.0);
     CompareWith("BM_SaveArchive999", "BM_RawWrite/999", 2.0);
     CompareWith("BM_SaveArchive999", "BM_RawWrite/999Synced", 2.0);
+    CompareWith("BM_LoadHuge/1GiBLines", "BM_WcLines/1GiBLines", 2.0);
+    CompareWith("BM_LoadHuge/1GiBSparseLine", "BM_WcLines/1GiBSparseLine", 2.0);
+    const double example = PeakMebibytes(EXAMPLE_ARCHIVE);
+    for (const char *name : {"4GiBSparseLine", "4GiBLines"})
+        ReportFigure(std::string("peak memory, load of ") + name + " / example",
+                     PeakMebibytes(HugeFile(name)), example, 64.0, "MiB");
     return RunBenchmarksWithRatios(argc, argv);
 }

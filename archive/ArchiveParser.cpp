@@ -1,0 +1,108 @@
+#include "ArchiveParser.h"
+
+#include "ArchiveFile.h"
+#include "CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype RENEWAL_START = FIELD_LAYOUT[3].start;
+constexpr qsizetype MAX_LINE_BYTES = RENEWAL_START + MAX_TEXT_LENGTH;
+
+bool IsLineEnd(unsigned char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+qsizetype Find(const char *from, const char *end, char c)
+{
+    const void *found = std::memchr(from, c, size_t(end - from));
+    return (found ? static_cast<const char *>(found) : end) - from;
+}
+
+QString FieldOf(const QByteArray &line, const FieldLayout &field, bool toLineEnd)
+{
+    if (field.start >= line.size())
+        return QString();
+    const qsizetype available = line.size() - field.start;
+    return CodePage::Decode(line.constData() + field.start,
+                            toLineEnd ? available : std::min(available, field.width));
+}
+
+} // namespace
+
+void ArchiveParser::Feed(const char *data, qsizetype size)
+{
+    const char *pos = data;
+    const char *const end = data + size;
+    // The next CR and the next LF are each searched for once and kept, so that data with one kind
+    // of line end is not searched to its end for every line.
+    qsizetype nextCr = -1, nextLf = -1;
+    while (pos < end) {
+        if (table.Count() >= RecordTable::MAX_RECORDS && !inLine)
+            return Count(pos, end);
+        const qsizetype at = pos - data;
+        if (nextCr < at)
+            nextCr = at + Find(pos, end, '\r');
+        if (nextLf < at)
+            nextLf = at + Find(pos, end, '\n');
+        const char *const stop = data + std::min(nextCr, nextLf);
+        if (stop > pos) {
+            inLine = true;
+            const qsizetype room = MAX_LINE_BYTES - line.size();
+            line.append(pos, std::min<qsizetype>(room, stop - pos));
+        }
+        if (stop == end)
+            return;
+        EndLine();
+        pos = stop + 1;
+    }
+}
+
+qsizetype ArchiveParser::Finish()
+{
+    EndLine();
+    return leftOut;
+}
+
+void ArchiveParser::EndLine()
+{
+    if (!inLine)
+        return;
+    inLine = false;
+    if (table.Count() < RecordTable::MAX_RECORDS) {
+        table.AddLoadedRecord(
+            FieldOf(line, FIELD_LAYOUT[0], false), FieldOf(line, FIELD_LAYOUT[1], false),
+            FieldOf(line, FIELD_LAYOUT[2], false), FieldOf(line, FIELD_LAYOUT[3], true));
+    } else {
+        ++leftOut;
+    }
+    line.resize(0);
+}
+
+// Once the table is full, a record is only counted: each line end that closes a line that is not
+// empty. The bytes go in blocks of a fixed length, without branches, so that the compiler can
+// work through many of them at a time.
+void ArchiveParser::Count(const char *from, const char *end)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(from);
+    const qsizetype size = end - from;
+    const auto closes = [p](qsizetype i) {
+        return static_cast<unsigned char>(int(!IsLineEnd(p[i - 1])) & int(IsLineEnd(p[i])));
+    };
+    qsizetype closed = inLine && IsLineEnd(p[0]);
+    qsizetype i = 1;
+    constexpr int BLOCK = 64;
+    for (; i + BLOCK <= size; i += BLOCK) {
+        unsigned char inBlock = 0;
+        for (int j = 0; j < BLOCK; ++j)
+            inBlock += closes(i + j);
+        closed += inBlock;
+    }
+    for (; i < size; ++i)
+        closed += closes(i);
+    leftOut += closed;
+    inLine = !IsLineEnd(p[size - 1]);
+}

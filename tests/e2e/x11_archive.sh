@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# The installed program in a real X window (Xvfb), with or without a window manager, on archives
+# that used to lose records or hang it: a blank line, an empty archive, another program writing
+# the file meanwhile, a file size limit, and things that are not files in the archive's place.
+# Usage: x11_archive.sh BUILD_DIR wm|no-wm [CASE...], the cases being the functions below.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
+source "$(dirname "$0")/session.sh"
+build=$1
+mode=$2
+
+# Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
+await() {
+    for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+
+install_build "$build"
+case="$mode: setup"
+start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
+pids+=("$XVFB_PID")
+if [ "$mode" = wm ]; then
+    start_window_manager "$work/openbox.log" || fail "openbox did not start managing windows"
+    pids+=("$WM_PID")
+fi
+
+MAIN="Scadiario   by Valtrenza  "
+TEXT1="424 128"
+TEXT2="316 176"
+# A record's 60 characters, without the line end.
+record() { printf '%-10.10s%-35.35s%-3.3s%-12.12s' "$@"; }
+A=$(record "01/01/2027" "Bollo auto" "-5" "1 anno")
+B=$(record "15/03/2027" "Revisione caldaia" "0" "2 anni")
+
+find_window() {
+    local ids
+    ids=$(xdotool search --onlyvisible --name "^$1\$") || return 1
+    echo "${ids%%$'\n'*}"
+}
+# Starts the installed program with $work/NAME as its working folder; $limit, if set, runs it.
+start_in() {
+    folder=$work/$1
+    mkdir -p "$folder"
+    (cd "$folder" && exec env QT_QPA_PLATFORM=xcb ${limit:-} "$work/prefix/bin/scadiario" \
+        >"$work/app.log" 2>&1) &
+    app=$!
+    pids+=("$app")
+}
+await_main_window() {
+    await find_window "$MAIN" || fail "the window did not appear"
+    window=$(find_window "$MAIN")
+    sleep 0.5
+    give_keyboard
+    click $TEXT1
+}
+# Without a window manager nothing gives the keyboard back to the window when a program has ended
+# or a box has closed: it is given to the window, as a window manager would on the user's click.
+give_keyboard() { xdotool windowfocus --sync "$window"; }
+alive() { kill -0 "$app" 2>/dev/null; }
+# Presses keys in the box titled $1 until it goes away (the keyboard may not have reached it yet).
+answer() {
+    local title=$1
+    shift
+    await find_window "$title" || fail "no box titled \"$title\""
+    sleep 0.3
+    for _ in $(seq 5); do
+        xdotool key --delay 100 "$@"
+        for _ in $(seq 20); do find_window "$title" >/dev/null || return 0; sleep 0.1; done
+    done
+    fail "the box \"$title\" did not go away"
+}
+# The other button than the default one: the focus moves to it, and space presses it.
+answer_not_default() { answer "$1" Tab space; }
+await_end() {
+    for _ in $(seq 50); do alive || break; sleep 0.1; done
+    alive && fail "the program did not end"
+    local status=0
+    wait "$app" || status=$?
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
+keys() { xdotool key --delay 30 "$@"; sleep 0.2; }
+type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
+same() { cmp -s "$1" "$2" || { od -c "$2" | head -20 >&2; fail "$3"; }; }
+
+# 1. An empty line between records, and one before them: every record is kept.
+blank_line() {
+    case="$mode: blank line"
+    mkdir "$work/blank"
+    printf '\r\n%s\r\n\r\n%s' "$A" "$B" >"$work/blank/Scadiario.TXT"
+    printf '%s\r\n%s\r\n' "$A" "$B" >"$work/expected"
+    start_in blank
+    await_main_window
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    same "$work/expected" "$folder/Scadiario.TXT" "a record after the blank line was lost"
+}
+
+# 2. A new user's empty archive: what is typed before "Aggiungi" is not taken, what follows is.
+empty_archive() {
+    case="$mode: empty archive"
+    mkdir "$work/first"
+    : >"$work/first/Scadiario.TXT"
+    start_in first
+    await_main_window
+    click $TEXT2
+    type_text "perso"
+    keys alt+a
+    click $TEXT1
+    keys ctrl+a
+    type_text "02/02/2028"
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n' "$(record "02/02/2028" "" "" "")" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "text typed with no record on show was stored"
+}
+
+# 3. Another program rewrites the archive meanwhile: No (the default) keeps the window and the
+# other bytes; a second "Fine" answered Yes twice writes the window's records.
+another_writer() {
+    case="$mode: another writer"
+    mkdir "$work/other"
+    printf '%s\r\n' "$A" >"$work/other/Scadiario.TXT"
+    start_in other
+    await_main_window
+    click $TEXT2
+    keys ctrl+a
+    type_text "Bollo moto"
+    printf '%s\r\n%s\r\n' "$A" "$B" >"$folder/Scadiario.TXT"
+    cp "$folder/Scadiario.TXT" "$work/expected"
+    keys alt+f
+    answer "Termina il programma" Return
+    answer "Archivio cambiato" Return
+    sleep 0.5
+    alive || fail "the program ended after No"
+    give_keyboard
+    same "$work/expected" "$folder/Scadiario.TXT" "the other program's bytes were replaced after No"
+    keys alt+f
+    answer "Termina il programma" Return
+    answer_not_default "Archivio cambiato"
+    await_end 0
+    printf '%s\r\n' "$(record "01/01/2027" "Bollo moto" "-5" "1 anno")" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "Yes did not write the window's records"
+}
+
+# 5. A file size limit: the save fails, the window says so and keeps the edits; once the limit is
+# lifted, the same edits are stored.
+file_size_limit() {
+    case="$mode: file size limit"
+    mkdir "$work/limit"
+    printf '%s\r\n' "$A" >"$work/limit/Scadiario.TXT"
+    limit="prlimit --fsize=100:unlimited"
+    start_in limit
+    limit=
+    await_main_window
+    keys alt+a
+    click $TEXT1
+    type_text "02/02/2028"
+    keys alt+f
+    answer "Termina il programma" Return
+    answer "Scadiario" Return
+    sleep 0.5
+    alive || fail "the program died at the file size limit"
+    give_keyboard
+    printf '%s\r\n' "$A" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "a failed save changed the archive"
+    prlimit --pid "$app" --fsize=unlimited:unlimited
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n%s\r\n' "$A" "$(record "02/02/2028" "" "" "")" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "the edits kept after the failure were not stored"
+}
+
+# 7. Not a file: an error box naming it, status 1, nothing changed, never a hang.
+not_a_file() {
+    for kind in fifo zero urandom device; do
+        case="$mode: $kind in the archive's place"
+        mkdir "$work/$kind"
+        archive=$work/$kind/Scadiario.TXT
+        case $kind in
+        fifo) mkfifo "$archive" ;;
+        zero) ln -s /dev/zero "$archive" ;;
+        urandom) ln -s /dev/urandom "$archive" ;;
+        device)
+            [ "$(id -u)" -eq 0 ] || { echo "SKIP ($mode): a device node needs root"; continue; }
+            mknod "$archive" c 1 3 ;;
+        esac
+        before=$(stat -c '%F %i %N' "$archive")
+        start_in "$kind"
+        answer "Scadiario" Return
+        await_end 1
+        [ "$(stat -c '%F %i %N' "$archive")" = "$before" ] || fail "the archive's place was changed"
+        [ "$(ls -A "$folder")" = Scadiario.TXT ] || fail "something was left behind"
+    done
+}
+
+for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file}; do
+    "$name"
+done
+echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file"
