@@ -27,9 +27,6 @@ QString InPlaceOfTheFile(FileKind kind)
     return QStringLiteral("Al posto del file c'è qualcosa che non è un file normale.");
 }
 
-const char FOLDER_GONE[] = "La cartella dell'archivio non esiste più: è stata cancellata o "
-                           "spostata mentre il programma era aperto.";
-
 } // namespace
 
 QString DescribeLoadError(const LoadResult &result)
@@ -42,7 +39,7 @@ QString DescribeLoadError(const LoadResult &result)
     case LoadError::NotRegularFile:
         return InPlaceOfTheFile(result.kind);
     case LoadError::FolderGone:
-        return QString::fromUtf8(FOLDER_GONE);
+        return QStringLiteral("La cartella non esiste.");
     case LoadError::AccessDenied:
         return QStringLiteral("Accesso negato: manca il permesso di leggere il file.");
     case LoadError::ReadFailed:
@@ -60,7 +57,8 @@ QString DescribeSaveError(const SaveResult &result)
     case SaveError::NotRegularFile:
         return InPlaceOfTheFile(result.kind);
     case SaveError::FolderGone:
-        return QString::fromUtf8(FOLDER_GONE);
+        return QStringLiteral("La cartella dell'archivio non esiste più: è stata cancellata o "
+                              "spostata mentre il programma era aperto.");
     case SaveError::DiskFull:
         return WithDetail(QStringLiteral("Il disco è pieno."), result.detail);
     case SaveError::WriteFailed:

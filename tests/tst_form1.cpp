@@ -651,13 +651,7 @@ private slots:
         Open();
         boxes->PressKey(Qt::Key_Return);
         Click(5);
-        boxes->PressKey(Qt::Key_N);
-        Click(1);
-        QCOMPARE(boxes->seen.size(), 2);
-        QCOMPARE(boxes->seen[0].buttonTexts, QStringList{"OK"});
-        QStringList question = boxes->seen[1].buttonTexts;
-        question.sort();
-        QCOMPARE(question, QStringList({"&No", "&Sì"}));
+        Click(4); // a record on show, so that its fields are editable
         std::unique_ptr<QMenu> menu(Text(2)->createStandardContextMenu());
         QStringList items;
         for (QAction *action : menu->actions())
@@ -665,6 +659,13 @@ private slots:
                 items << action->text().section('\t', 0, 0);
         QCOMPARE(items, QStringList({"Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla",
                                      "Elimina", "Seleziona tutto"}));
+        boxes->PressKey(Qt::Key_N);
+        Click(1);
+        QCOMPARE(boxes->seen.size(), 2);
+        QCOMPARE(boxes->seen[0].buttonTexts, QStringList{"OK"});
+        QStringList question = boxes->seen[1].buttonTexts;
+        question.sort();
+        QCOMPARE(question, QStringList({"&No", "&Sì"}));
     }
 
     void hostileInputShownAndStored_data()
@@ -682,8 +683,8 @@ private slots:
         QTest::newRow("NUL in every field")
             << QByteArray(70, '\0') << QString(10, QChar(0)) << QString(22, QChar(0))
             << QByteArray(60, '\0') + "\r\n";
-        QTest::newRow("line of 10 MiB")
-            << QByteArray(10 << 20, 'x') << QString(10, 'x') << QString((10 << 20) - 48, 'x')
+        QTest::newRow("line of 10 MiB, its renewal shown cut at 1000 characters")
+            << QByteArray(10 << 20, 'x') << QString(10, 'x') << QString(1000, 'x')
             << QByteArray(60, 'x') + "\r\n";
         QTest::newRow("100 000 lines")
             << ManyLines(100'000) << "1         " << QString(12, ' ') << ManyLines(999);
@@ -818,7 +819,10 @@ private slots:
         QFETCH(QString, shown);
         const QString saving = Messages::SaveFailed({SaveError::WriteFailed, detail}, "/casa");
         QVERIFY2(saving.contains(shown), qPrintable(saving));
-        const QString loading = Messages::LoadFailed({LoadError::ReadFailed, detail, 0}, "/casa");
+        LoadResult unread;
+        unread.error = LoadError::ReadFailed;
+        unread.detail = detail;
+        const QString loading = Messages::LoadFailed(unread, "/casa");
         QVERIFY2(loading.contains(shown), qPrintable(loading));
     }
 

@@ -250,7 +250,7 @@ private slots:
         QTest::newRow("missing") << "missing"
                                  << "Il file non esiste.";
         QTest::newRow("missing folder") << "missing folder"
-                                        << "Il file non esiste.";
+                                        << "La cartella non esiste.";
         QTest::newRow("folder of that name")
             << "folder"
             << "Al posto del file c'è una cartella con lo stesso nome.";
