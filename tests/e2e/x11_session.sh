@@ -15,30 +15,18 @@ if [ -z "${SCADIARIO_PRIVATE_BUS:-}" ]; then
 fi
 here=$(dirname "$0")
 source "$here/../../scripts/lib/xvfb.sh"
+source "$here/session.sh"
 build=$1
 mode=$2
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($mode): $*" >&2
-    xwininfo -root -tree 2>&1 | grep -E '^ +0x' | sed 's/^/  window: /' >&2 || true
-    for log in "$work"/*.log; do sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done
-    exit 1
-}
+case=$mode
+show_state() { xwininfo -root -tree 2>&1 | grep -E '^ +0x' | sed 's/^/  window: /'; }
 # Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
 await() {
     for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
     return 1
 }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+install_build "$build"
 
 start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
 pids+=("$XVFB_PID")
