@@ -112,7 +112,7 @@ MINUS="116 384"
 # What a screen reader learns: the window, its controls in the focus order with their labels, and
 # where Tab takes the focus from Data on.
 click $TEXT1
-timeout 60 /usr/bin/python3 "$here/atspi_tree.py" scadiario 11 \
+timeout 60 /usr/bin/python3 -B "$here/atspi_tree.py" scadiario 11 \
     >"$work/atspi" 2>"$work/atspi.log" ||
     fail "the program is not on the accessibility bus"
 diff -u - "$work/atspi" <<'EOF' || fail "the screen reader's view differs"
