@@ -9,7 +9,6 @@ build=$(cd "$1" && pwd)
 
 install_build "$build"
 mkdir -p "$work/home" "$work/calendar"
-line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 {
     line "31/01/2027" "Affitto" "0" "1 mese"
     line "29/02/2028" "Assicurazione" "-5" "1 anno"

@@ -49,7 +49,6 @@ for n in reversed(json.load(sys.stdin)["data"][0]):
 }
 
 mkdir "$work/home"
-line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 {
     line "15/01/2027" "Bollo auto Panda" "-5" "1 anno"
     line "10/01/2027" $'Caff\xe8 <b>forte</b> & dolce' "0" ""

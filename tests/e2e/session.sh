@@ -27,6 +27,14 @@ fail() {
     done
     exit 1
 }
+# Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
+await() {
+    for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+# A record as the archive file holds it: date, description, notice and renewal, each padded or
+# cut to its width, and the line end.
+line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 # Installs the build folder given into $work/prefix.
 install_build() {
     cmake --install "$1" --prefix "$work/prefix" >/dev/null

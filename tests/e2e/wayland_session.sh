@@ -28,7 +28,6 @@ for _ in $(seq 300); do
 done
 [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "weston did not start"
 
-line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 mkdir "$work/home"
 # Windows-1252: a record never shown keeps its bytes, accents and quotes included.
 accented=$'Passaporto \xe8 l\x92ultimo \x80'

@@ -14,28 +14,16 @@ if [ -z "${SCADIARIO_PRIVATE_BUS:-}" ]; then
     exit "$status"
 fi
 here=$(dirname "$0")
-source "$here/../../scripts/lib/xvfb.sh"
 source "$here/session.sh"
+source "$here/x11.sh"
 build=$1
 mode=$2
 case=$mode
 show_state() { xwininfo -root -tree 2>&1 | grep -E '^ +0x' | sed 's/^/  window: /'; }
-# Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
-await() {
-    for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
-
 install_build "$build"
 
-start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
-pids+=("$XVFB_PID")
-if [ "$mode" = wm ]; then
-    start_window_manager "$work/openbox.log" || fail "openbox did not start managing windows"
-    pids+=("$WM_PID")
-fi
+start_display "$mode"
 
-line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 mkdir "$work/home"
 # Windows-1252: a record browsed past keeps its bytes, accents and quotes included.
 accented=$'Passaporto \xe8 l\x92ultimo \x80'
@@ -51,11 +39,6 @@ accented=$'Passaporto \xe8 l\x92ultimo \x80'
     line "01/12/2027" "Rinnovo patente" "" ""
 } >"$work/expected"
 
-find_window() {
-    local ids
-    ids=$(xdotool search --onlyvisible --name "^$1\$") || return 1
-    echo "${ids%%$'\n'*}"
-}
 start() {
     (cd "$1" && exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
         "$work/prefix/bin/scadiario" >"$work/app.log" 2>&1) &
