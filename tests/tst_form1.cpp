@@ -2,6 +2,7 @@
 #include "Fixtures.h"
 #include "Fonts.h"
 #include "Form1.h"
+#include "Form1Harness.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
 #include "QtTranslations.h"
@@ -51,48 +52,16 @@ QByteArray ManyLines(int count)
 
 } // namespace
 
-class TestForm1 : public QObject
+class TestForm1 : public QObject, Form1Harness
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<MessageBoxes> boxes;
-    std::unique_ptr<QSignalSpy> ended;
-
-    QLineEdit *Text(int n) { return form->findChild<QLineEdit *>(QString("Text%1").arg(n)); }
-    QPushButton *Command(int n)
-    {
-        return form->findChild<QPushButton *>(QString("Command%1").arg(n));
-    }
-    QString Archive() const { return dir->filePath(ARCHIVE_FILE_NAME); }
-
     void WriteArchive(const QByteArray &bytes) { QVERIFY(WriteBytes(Archive(), bytes)); }
-
-    // Opens the window on the archive as it stands, as the program does.
-    void Open()
-    {
-        form = std::make_unique<Form1>();
-        ended = std::make_unique<QSignalSpy>(form.get(), &Form1::programEnded);
-        form->show();
-        QTRY_COMPARE(boxes->Pending(), 0); // the boxes that opening shows are answered
-        if (form->isVisible()) {
-            form->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        }
-    }
 
     QStringList Shown()
     {
         return {Text(1)->text(), Text(2)->text(), Text(3)->text(), Text(4)->text(),
                 Text(5)->text()};
-    }
-
-    // Replaces the text of a field as a user does: select all, then type.
-    void Type(int box, const QString &text)
-    {
-        QTest::keyClick(Text(box), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(Text(box), text);
     }
 
     void AltKey(Qt::Key key, int command)
@@ -101,10 +70,6 @@ class TestForm1 : public QObject
         QTest::keyClick(form.get(), key, Qt::AltModifier);
         QTRY_COMPARE(clicked.count(), 1);
     }
-
-    void Click(int command) { QTest::mouseClick(Command(command), Qt::LeftButton); }
-
-    int EndStatus() { return ended->isEmpty() ? -1 : ended->first().first().toInt(); }
 
     // Answers the question on show as a user may, after trying Escape and the box's close button
     // (a close request from the window system), which must leave it open and unanswered.
@@ -140,24 +105,12 @@ private slots:
         RegisterFontSubstitutes();
     }
 
-    void init()
-    {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QVERIFY(QDir::setCurrent(dir->path()));
-        boxes = std::make_unique<MessageBoxes>();
-    }
+    void init() { SetUp(); }
 
     void cleanup()
     {
-        const bool unexpected = std::any_of(boxes->seen.begin(), boxes->seen.end(),
-                                            [](const auto &box) { return !box.expected; });
         const int pending = boxes->Pending();
-        form.reset();
-        boxes.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir.reset();
-        QVERIFY2(!unexpected, "a message box opened that the test did not expect");
+        TearDown();
         QCOMPARE(pending, 0);
     }
 

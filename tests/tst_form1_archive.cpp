@@ -3,19 +3,13 @@
 #include "ArchiveFile.h"
 #include "Fixtures.h"
 #include "Fonts.h"
-#include "Form1.h"
-#include "MessageBoxes.h"
+#include "Form1Harness.h"
 #include "Messages.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -25,40 +19,15 @@ const QByteArray B = "15/03/2027Revisione caldaia                  0  2 anni    
 
 } // namespace
 
-class TestForm1Archive : public QObject
+class TestForm1Archive : public QObject, Form1Harness
 {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MessageBoxes> boxes;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<QSignalSpy> ended;
-
-    QLineEdit *Field(int n) { return form->findChild<QLineEdit *>(QString("Text%1").arg(n)); }
-    QPushButton *Button(int n)
-    {
-        return form->findChild<QPushButton *>(QString("Command%1").arg(n));
-    }
-    QString Archive() const { return QDir::current().filePath(ARCHIVE_FILE_NAME); }
-
-    void Start()
-    {
-        form = std::make_unique<Form1>();
-        ended = std::make_unique<QSignalSpy>(form.get(), &Form1::programEnded);
-        form->show();
-        QTRY_COMPARE(boxes->Pending(), 0);
-        if (form->isVisible()) {
-            form->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        }
-    }
 
     // Clicks into a field, selects all and types, as a user does.
     void TypeInto(int field, const QString &text)
     {
-        QTest::mouseClick(Field(field), Qt::LeftButton);
-        QTest::keyClick(Field(field), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(Field(field), text);
+        QTest::mouseClick(Text(field), Qt::LeftButton);
+        Type(field, text);
     }
 
     // "&Fine", with the answers to the boxes it opens queued first.
@@ -66,33 +35,15 @@ class TestForm1Archive : public QObject
     {
         for (const QMessageBox::StandardButton answer : answers)
             boxes->Click(answer);
-        QTest::mouseClick(Button(1), Qt::LeftButton);
+        Click(1);
         QTRY_COMPARE(boxes->Pending(), 0);
     }
-
-    int EndStatus() { return ended->isEmpty() ? -1 : ended->first().first().toInt(); }
 
 private slots:
     void initTestCase() { RegisterFontSubstitutes(); }
 
-    void init()
-    {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QVERIFY(QDir::setCurrent(dir->path()));
-        boxes = std::make_unique<MessageBoxes>();
-    }
-
-    void cleanup()
-    {
-        const bool unexpected = std::any_of(boxes->seen.begin(), boxes->seen.end(),
-                                            [](const auto &box) { return !box.expected; });
-        form.reset();
-        boxes.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir.reset();
-        QVERIFY2(!unexpected, "a message box opened that the test did not expect");
-    }
+    void init() { SetUp(); }
+    void cleanup() { TearDown(); }
 
     // A new user starts with an empty file, or deletes the only record: what is typed before
     // "Aggiungi" has nowhere to go, so the fields take no typing and say what to do; after
@@ -114,27 +65,27 @@ private slots:
         QFETCH(QString, position);
         QFETCH(QByteArray, saved);
         QVERIFY(WriteBytes(Archive(), start));
-        Start();
+        Open();
         if (!start.isEmpty()) {
             boxes->Click(QMessageBox::Yes);
-            QTest::mouseClick(Button(5), Qt::LeftButton); // "Annulla", the only record
+            Click(5); // "Annulla", the only record
             QTRY_COMPARE(boxes->Pending(), 0);
         }
-        QCOMPARE(Field(5)->text(), position);
+        QCOMPARE(Text(5)->text(), position);
         for (int n = 1; n <= 4; ++n) {
-            QVERIFY(Field(n)->isReadOnly());
-            QVERIFY(Field(n)->placeholderText().contains("Aggiungi"));
+            QVERIFY(Text(n)->isReadOnly());
+            QVERIFY(Text(n)->placeholderText().contains("Aggiungi"));
         }
         TypeInto(1, "01/01/2027");
         TypeInto(2, "perso?");
-        QCOMPARE(Field(1)->text(), QString());
-        QCOMPARE(Field(2)->text(), QString());
+        QCOMPARE(Text(1)->text(), QString());
+        QCOMPARE(Text(2)->text(), QString());
 
-        QTest::mouseClick(Button(4), Qt::LeftButton); // "&Aggiungi"
-        QTRY_COMPARE(Field(5)->text(), " 1/ 1");
+        Click(4); // "&Aggiungi"
+        QTRY_COMPARE(Text(5)->text(), " 1/ 1");
         for (int n = 1; n <= 4; ++n) {
-            QVERIFY(!Field(n)->isReadOnly());
-            QVERIFY(Field(n)->placeholderText().isEmpty());
+            QVERIFY(!Text(n)->isReadOnly());
+            QVERIFY(Text(n)->placeholderText().isEmpty());
         }
         TypeInto(1, "02/02/2028");
         TypeInto(2, "Nuova scadenza");
@@ -159,7 +110,7 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(bool, asked);
         QVERIFY(WriteBytes(Archive(), A));
-        Start();
+        Open();
         TypeInto(2, "Bollo moto");
         QByteArray other = meanwhile == "byte" ? QByteArray(A).replace("Bollo", "Bolli") : A + B;
         if (meanwhile == "delete")
@@ -176,7 +127,7 @@ private slots:
             QCOMPARE(boxes->seen[1].defaultButton, QMessageBox::No);
             QVERIFY(ended->isEmpty());
             QVERIFY(form->isVisible());
-            QCOMPARE(Field(2)->text(), "Bollo moto");
+            QCOMPARE(Text(2)->text(), "Bollo moto");
             QCOMPARE(ReadBytes(Archive()), other);
             Finish({QMessageBox::Yes, QMessageBox::Yes});
             QCOMPARE(boxes->seen.size(), 4);
@@ -210,7 +161,7 @@ private slots:
         else
             QVERIFY(QFile::link(make, ARCHIVE_FILE_NAME));
         boxes->Click(QMessageBox::Ok);
-        Start();
+        Open();
         QTRY_COMPARE(EndStatus(), 1);
         QCOMPARE(boxes->seen.size(), 1);
         QVERIFY2(boxes->seen[0].text.contains(named), qPrintable(boxes->seen[0].text));
@@ -227,7 +178,7 @@ private slots:
         QVERIFY(QDir().mkdir("work"));
         QVERIFY(QDir::setCurrent("work"));
         QVERIFY(WriteBytes(Archive(), A));
-        Start();
+        Open();
         QVERIFY(QDir(dir->filePath("work")).removeRecursively());
         Finish({QMessageBox::Yes, QMessageBox::Ok});
         QCOMPARE(boxes->seen.size(), 2);

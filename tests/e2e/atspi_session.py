@@ -9,9 +9,8 @@ the question box and answers Yes. Prints what went wrong and exits 1 on any fail
 
 import json
 import sys
-import time
 
-import pyatspi
+from atspi_bus import application, wait_for
 
 CAPTION = "Scadiario   by Valtrenza  "
 STORE_TITLE = "Termina il programma"
@@ -23,17 +22,11 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(find, what, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            found = find()
-        except Exception:  # the tree changes while it is read
-            found = None
-        if found:
-            return found
-        time.sleep(0.1)
-    fail("no " + what + " after %d s" % seconds)
+def await_shown(find, what, seconds=30):
+    found = wait_for(find, seconds)
+    if not found:
+        fail("no " + what + " after %d s" % seconds)
+    return found
 
 
 def descendants(node):
@@ -44,15 +37,8 @@ def descendants(node):
         yield from descendants(child)
 
 
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "scadiario":
-            return app
-    return None
-
-
 def top_level(role, name):
-    app = application()
+    app = application("scadiario")
     if app is None:
         return None
     for child in app:
@@ -84,10 +70,10 @@ def main():
     expected = json.loads(sys.argv[1])
     new_description = sys.argv[2]
 
-    window = wait_for(lambda: top_level("frame", CAPTION), "window")
+    window = await_shown(lambda: top_level("frame", CAPTION), "window")
     # The record is on show once the indicator no longer holds its design text.
-    record = wait_for(lambda: named(window, "text", ["Record"]), "record indicator")
-    wait_for(lambda: text_of(record) != "Text5", "record shown")
+    record = await_shown(lambda: named(window, "text", ["Record"]), "record indicator")
+    await_shown(lambda: text_of(record) != "Text5", "record shown")
     for name, text in expected.items():
         field = named(window, "text", [name])
         if field is None:
@@ -97,13 +83,13 @@ def main():
 
     description = named(window, "text", ["Descrizione"])
     description.queryEditableText().setTextContents(new_description)
-    wait_for(lambda: text_of(description) == new_description, "new description")
+    await_shown(lambda: text_of(description) == new_description, "new description")
 
     press(named(window, "push button", ["Fine"]))
-    box = wait_for(lambda: top_level("alert", STORE_TITLE), "question " + STORE_TITLE)
-    wait_for(lambda: named(box, "label", ["Memorizzo i nuovi dati ? "]), "prompt")
+    box = await_shown(lambda: top_level("alert", STORE_TITLE), "question " + STORE_TITLE)
+    await_shown(lambda: named(box, "label", ["Memorizzo i nuovi dati ? "]), "prompt")
     print("question box %dx%d" % box.queryComponent().getSize())
-    yes = wait_for(lambda: named(box, "push button", YES), "Yes button")
+    yes = await_shown(lambda: named(box, "push button", YES), "Yes button")
     press(yes)
 
 

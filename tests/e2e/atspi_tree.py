@@ -8,19 +8,12 @@ import time
 
 import pyatspi
 
+from atspi_bus import application, wait_for
+
 RELATIONS = {
     pyatspi.RELATION_LABELLED_BY: "labelled-by",
     pyatspi.RELATION_LABEL_FOR: "label-for",
 }
-
-
-def application(name):
-    for _ in range(300):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == name and app.childCount > 0:
-                return app
-        time.sleep(0.1)
-    sys.exit(f"no application {name!r} on the accessibility bus")
 
 
 def described(accessible):
@@ -42,17 +35,15 @@ def focused(window):
 
 def main():
     name, tabs = sys.argv[1], int(sys.argv[2])
-    window = application(name)[0]
+    app = wait_for(lambda: application(name), 30)
+    if app is None:
+        sys.exit(f"no application {name!r} on the accessibility bus")
+    window = app[0]
     print("window", described(window))
     for child in window:
         print("control", described(child))
     for _ in range(tabs):
-        now = None
-        for _ in range(50):
-            now = focused(window)
-            if now is not None:
-                break
-            time.sleep(0.1)
+        now = wait_for(lambda: focused(window), 5)
         print("focus", described(now) if now is not None else "none")
         subprocess.run(["xdotool", "key", "Tab"], check=True)
         time.sleep(0.3)

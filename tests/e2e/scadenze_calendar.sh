@@ -3,11 +3,10 @@
 # recurring_ical_events: ten years of occurrences against the due list's own deadlines.
 # Usage: scadenze_calendar.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/session.sh"
 build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+install_build "$build"
 mkdir "$work/home"
 /usr/bin/python3 "$(dirname "$0")/check_calendar.py" "$work/prefix/bin/scadiario-scadenze" \
     "$build/tests/due_dates" "$work/home"

@@ -4,14 +4,11 @@
 # 29 February included, and importing the file again updates the events rather than doubling them.
 # Usage: scadenze_khal.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/session.sh"
 build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+install_build "$build"
 mkdir -p "$work/home" "$work/calendar"
-line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 {
     line "31/01/2027" "Affitto" "0" "1 mese"
     line "29/02/2028" "Assicurazione" "-5" "1 anno"

@@ -8,10 +8,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 
+source "$here/session.sh"
 if [ -z "${SCADENZE_ON_PRIVATE_BUS:-}" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    cmake --install "$build" --prefix "$work/prefix" >/dev/null
+    install_build "$build"
     cat >"$work/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -26,24 +25,13 @@ if [ -z "${SCADENZE_ON_PRIVATE_BUS:-}" ]; then
   </policy>
 </busconfig>
 CONF
-    SCADENZE_ON_PRIVATE_BUS=1 WORK=$work dbus-run-session --config-file="$work/bus.conf" -- \
+    SCADENZE_ON_PRIVATE_BUS=1 SESSION_WORK=$work dbus-run-session --config-file="$work/bus.conf" -- \
         bash "$0" "$build" 2> >(grep -v 'Failed to set fd limit' >&2)
     exit
 fi
 
 source "$here/../../scripts/lib/xvfb.sh"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$WORK"/*.log; do sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done
-    exit 1
-}
-program=$WORK/prefix/bin/scadiario-scadenze
+program=$work/prefix/bin/scadiario-scadenze
 server_owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
@@ -60,40 +48,39 @@ for n in reversed(json.load(sys.stdin)["data"][0]):
     print("|".join(n[k]["data"].replace("\n", "\\n") for k in ("appname", "summary", "body")))'
 }
 
-mkdir "$WORK/home"
-line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
+mkdir "$work/home"
 {
     line "15/01/2027" "Bollo auto Panda" "-5" "1 anno"
     line "10/01/2027" $'Caff\xe8 <b>forte</b> & dolce' "0" ""
     line "31/01/2027" "Affitto" "0" "1 mese"
-} >"$WORK/home/Scadiario.TXT"
+} >"$work/home/Scadiario.TXT"
 
 # No server on the bus: the program says so and fails.
 status=0
-err=$(cd "$WORK/home" && "$program" --notify --date 10/01/2027 2>&1) || status=$?
+err=$(cd "$work/home" && "$program" --notify --date 10/01/2027 2>&1) || status=$?
 [ "$status" -eq 1 ] || fail "with no notification server, exit status $status"
 grep -q "il servizio delle notifiche non ha risposto" <<<"$err" || fail "no server: $err"
 
-start_xvfb "$WORK" "$WORK/xvfb.log" || fail "Xvfb did not start"
+start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
 pids+=("$XVFB_PID")
-printf '[global]\n    markup = full\n    timeout = 0\n' >"$WORK/dunstrc"
-dunst -config "$WORK/dunstrc" >"$WORK/dunst.log" 2>&1 &
+printf '[global]\n    markup = full\n    timeout = 0\n' >"$work/dunstrc"
+dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do server_owned && break; sleep 0.1; done
 server_owned || fail "dunst did not take org.freedesktop.Notifications"
 
-(cd "$WORK/home" && "$program" --notify --date 10/01/2027) || fail "--notify failed"
+(cd "$work/home" && "$program" --notify --date 10/01/2027) || fail "--notify failed"
 # dunst reads markup in the body, so a description's '<' and '&' are sent as text.
 expected='Scadiario|Scadenze di oggi (2)|10/01/2027  Caffè &lt;b&gt;forte&lt;/b&gt; &amp; dolce  oggi\n15/01/2027  Bollo auto Panda  tra 5 giorni (rinnovo: 1 anno)'
 got=$(received)
 [ "$got" = "$expected" ] || fail "dunst received:"$'\n'"$got"$'\n'"expected:"$'\n'"$expected"
 
 # Nothing due: nothing sent, and no failure.
-(cd "$WORK/home" && "$program" --notify --date 01/06/2027) || fail "--notify with nothing due failed"
+(cd "$work/home" && "$program" --notify --date 01/06/2027) || fail "--notify with nothing due failed"
 [ "$(received)" = "$expected" ] || fail "a notification was sent with nothing due"
 
 # --days widens it, as it widens the list.
-(cd "$WORK/home" && "$program" --notify --date 25/01/2027 --days 7) || fail "--notify --days failed"
+(cd "$work/home" && "$program" --notify --date 25/01/2027 --days 7) || fail "--notify --days failed"
 got=$(received | tail -n 1)
 [ "$got" = 'Scadiario|Scadenze dei prossimi 7 giorni (1)|31/01/2027  Affitto  tra 6 giorni (rinnovo: 1 mese)' ] ||
     fail "with --days, dunst received: $got"

@@ -1,8 +1,10 @@
 # What the end-to-end tests share, sourced by each: a private work folder, removed at the end with
 # every process whose id is added to pids stopped first; fail, which shows the logs left in the
 # folder (*.log); and install_build, which installs the build under test into the folder.
-# A test may name the case under way in $case, for its failure messages.
-work=$(mktemp -d)
+# A test may name the case under way in $case, for its failure messages, and may define
+# show_state to print more of what it sees when it fails.
+# A script that runs itself again (on a private bus, say) passes its folder on in SESSION_WORK:
+# the second run works in it and leaves removing it to the first.
 pids=()
 case=""
 stop_all() {
@@ -10,14 +12,29 @@ stop_all() {
     wait 2>/dev/null || true
     pids=()
 }
-trap 'stop_all; rm -rf "$work"' EXIT
+if [ -n "${SESSION_WORK:-}" ]; then
+    work=$SESSION_WORK
+    trap 'stop_all' EXIT
+else
+    work=$(mktemp -d)
+    trap 'stop_all; rm -rf "$work"' EXIT
+fi
 fail() {
     echo "FAIL${case:+ ($case)}: $*" >&2
+    if declare -F show_state >/dev/null; then show_state >&2 || true; fi
     for log in "$work"/*.log; do
         [ -e "$log" ] && tail -n 20 "$log" | sed "s|^|  $(basename "$log" .log): |" >&2
     done
     exit 1
 }
+# Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
+await() {
+    for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+# A record as the archive file holds it: date, description, notice and renewal, each padded or
+# cut to its width, and the line end.
+line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 # Installs the build folder given into $work/prefix.
 install_build() {
     cmake --install "$1" --prefix "$work/prefix" >/dev/null

@@ -28,7 +28,6 @@ for _ in $(seq 300); do
 done
 [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "weston did not start"
 
-line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 mkdir "$work/home"
 # Windows-1252: a record never shown keeps its bytes, accents and quotes included.
 accented=$'Passaporto \xe8 l\x92ultimo \x80'
@@ -52,7 +51,7 @@ pids+=($app)
 
 fields='{"Record": " 1/ 2", "Data": "01/01/2027", "Descrizione": "Bollo auto                         ",
          "Preavviso in gg.": "-5 ", "Rinnovo di": "1 anno      "}'
-/usr/bin/python3 "$here/atspi_session.py" "$fields" "Bollo moto" >"$work/atspi.log" 2>&1 ||
+/usr/bin/python3 -B "$here/atspi_session.py" "$fields" "Bollo moto" >"$work/atspi.log" 2>&1 ||
     fail "through AT-SPI: $(tail -n 1 "$work/atspi.log")"
 
 for _ in $(seq 300); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done

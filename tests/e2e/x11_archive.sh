@@ -4,25 +4,14 @@
 # the file meanwhile, a file size limit, and things that are not files in the archive's place.
 # Usage: x11_archive.sh BUILD_DIR wm|no-wm [CASE...], the cases being the functions below.
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/x11.sh"
 build=$1
 mode=$2
 
-# Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
-await() {
-    for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
-
 install_build "$build"
 case="$mode: setup"
-start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
-pids+=("$XVFB_PID")
-if [ "$mode" = wm ]; then
-    start_window_manager "$work/openbox.log" || fail "openbox did not start managing windows"
-    pids+=("$WM_PID")
-fi
+start_display "$mode"
 
 MAIN="Scadiario   by Valtrenza  "
 TEXT1="424 128"
@@ -32,11 +21,6 @@ record() { printf '%-10.10s%-35.35s%-3.3s%-12.12s' "$@"; }
 A=$(record "01/01/2027" "Bollo auto" "-5" "1 anno")
 B=$(record "15/03/2027" "Revisione caldaia" "0" "2 anni")
 
-find_window() {
-    local ids
-    ids=$(xdotool search --onlyvisible --name "^$1\$") || return 1
-    echo "${ids%%$'\n'*}"
-}
 # Starts the installed program with $work/NAME as its working folder; $limit, if set, runs it.
 start_in() {
     folder=$work/$1

@@ -3,8 +3,8 @@
 # whole window fits the screen, else moved the least so that it is all on the screen.
 # Usage: x11_placement.sh BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/x11.sh"
 build=$1
 CAPTION="Scadiario   by Valtrenza  "
 
@@ -15,21 +15,13 @@ cp "$(dirname "$0")/../../examples/Scadiario.TXT" "$work/"
 # leaves the client area's place and size in x y w h, and the frame's extents in fl fr ft fb.
 open_window() {
     local size=$1 mode=$2 scale=$3
-    start_xvfb "$work" "$work/xvfb.log" "$size" || fail "Xvfb did not start"
-    pids+=("$XVFB_PID")
-    if [ "$mode" = wm ]; then
-        start_window_manager "$work/openbox.log" || fail "openbox did not start managing windows"
-        pids+=("$WM_PID")
-    fi
+    start_display "$mode" "$size"
     (cd "$work" && exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
         "$work/prefix/bin/scadiario" >"$work/app.log" 2>&1) &
     pids+=($!)
-    local window="" info
-    for _ in $(seq 300); do
-        window=$(xdotool search --onlyvisible --name "^$CAPTION\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "the window did not appear"
+    local window info
+    await find_window "$CAPTION" || fail "the window did not appear"
+    window=$(find_window "$CAPTION")
     fl=0 fr=0 ft=0 fb=0
     if [ "$mode" = wm ]; then
         for _ in $(seq 100); do

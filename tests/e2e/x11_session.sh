@@ -14,40 +14,16 @@ if [ -z "${SCADIARIO_PRIVATE_BUS:-}" ]; then
     exit "$status"
 fi
 here=$(dirname "$0")
-source "$here/../../scripts/lib/xvfb.sh"
+source "$here/session.sh"
+source "$here/x11.sh"
 build=$1
 mode=$2
+case=$mode
+show_state() { xwininfo -root -tree 2>&1 | grep -E '^ +0x' | sed 's/^/  window: /'; }
+install_build "$build"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($mode): $*" >&2
-    xwininfo -root -tree 2>&1 | grep -E '^ +0x' | sed 's/^/  window: /' >&2 || true
-    for log in "$work"/*.log; do sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done
-    exit 1
-}
-# Waits up to 30 s for a command to succeed: a first start on a new machine builds font caches.
-await() {
-    for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
+start_display "$mode"
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-
-start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
-pids+=("$XVFB_PID")
-if [ "$mode" = wm ]; then
-    start_window_manager "$work/openbox.log" || fail "openbox did not start managing windows"
-    pids+=("$WM_PID")
-fi
-
-line() { printf '%-10.10s%-35.35s%-3.3s%-12.12s\r\n' "$@"; }
 mkdir "$work/home"
 # Windows-1252: a record browsed past keeps its bytes, accents and quotes included.
 accented=$'Passaporto \xe8 l\x92ultimo \x80'
@@ -63,11 +39,6 @@ accented=$'Passaporto \xe8 l\x92ultimo \x80'
     line "01/12/2027" "Rinnovo patente" "" ""
 } >"$work/expected"
 
-find_window() {
-    local ids
-    ids=$(xdotool search --onlyvisible --name "^$1\$") || return 1
-    echo "${ids%%$'\n'*}"
-}
 start() {
     (cd "$1" && exec env QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
         "$work/prefix/bin/scadiario" >"$work/app.log" 2>&1) &
@@ -124,7 +95,7 @@ MINUS="116 384"
 # What a screen reader learns: the window, its controls in the focus order with their labels, and
 # where Tab takes the focus from Data on.
 click $TEXT1
-timeout 60 /usr/bin/python3 "$here/atspi_tree.py" scadiario 11 \
+timeout 60 /usr/bin/python3 -B "$here/atspi_tree.py" scadiario 11 \
     >"$work/atspi" 2>"$work/atspi.log" ||
     fail "the program is not on the accessibility bus"
 diff -u - "$work/atspi" <<'EOF' || fail "the screen reader's view differs"

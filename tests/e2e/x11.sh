@@ -1,0 +1,22 @@
+# What the tests in a real X server share, sourced after session.sh: the display, with or without a
+# window manager, and the program's windows found by their titles.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+
+# Starts Xvfb on a screen of the size given (1280x800 unless given) and, in mode wm, openbox;
+# both are stopped at the end.
+start_display() {
+    local mode=$1 size=${2:-1280x800}
+    start_xvfb "$work" "$work/xvfb.log" "$size" || fail "Xvfb did not start"
+    pids+=("$XVFB_PID")
+    if [ "$mode" = wm ]; then
+        start_window_manager "$work/openbox.log" || fail "openbox did not start managing windows"
+        pids+=("$WM_PID")
+    fi
+}
+
+# The id of a visible window of exactly this title (the first, if there are more).
+find_window() {
+    local ids
+    ids=$(xdotool search --onlyvisible --name "^$1\$") || return 1
+    echo "${ids%%$'\n'*}"
+}
