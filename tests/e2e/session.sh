@@ -22,8 +22,9 @@ fi
 fail() {
     echo "FAIL${case:+ ($case)}: $*" >&2
     if declare -F show_state >/dev/null; then show_state >&2 || true; fi
+    # Long enough for a sanitizer's whole report; a Wayland protocol trace is cut to its end.
     for log in "$work"/*.log; do
-        [ -e "$log" ] && tail -n 20 "$log" | sed "s|^|  $(basename "$log" .log): |" >&2
+        [ -e "$log" ] && tail -n 200 "$log" | sed "s|^|  $(basename "$log" .log): |" >&2
     done
     exit 1
 }
