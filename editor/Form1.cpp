@@ -108,7 +108,7 @@ void Form1::Form_Activate()
     const LoadResult loaded = LoadArchive(table);
     if (loaded.error != LoadError::None)
         return FailToLoad(loaded);
-    this->loaded = loaded.fingerprint;
+    loadedBytes = loaded.fingerprint;
     ShowRecord();
     if (loaded.recordsLeftOut > 0)
         AfterShowing([this, text = Messages::RecordsLeftOut(loaded.recordsLeftOut)] {
@@ -233,7 +233,7 @@ void Form1::Tell(QMessageBox::Icon icon, const QString &text)
 // stays open with every edit, so that nothing typed is lost.
 bool Form1::StoreArchive()
 {
-    if (StateSince(loaded) == ArchiveState::Changed &&
+    if (StateSince(loadedBytes) == ArchiveState::Changed &&
         !Ask(Messages::OVERWRITE_PROMPT, Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
     const SaveResult saved = SaveArchive(table);

@@ -55,7 +55,7 @@ private:
     void EndProgram(int status);
 
     RecordTable table;
-    ArchiveFingerprint loaded; // the file's bytes as loaded
+    ArchiveFingerprint loadedBytes; // the file as it was loaded, to tell another program's change
     bool activated = false;
 
     QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;

@@ -6,18 +6,11 @@
 set -euo pipefail
 here=$(dirname "$0")
 build=$1
-
-# A private session bus for the accessibility bus, so that parallel runs never meet.
-if [ -z "${SCADIARIO_PRIVATE_BUS:-}" ]; then
-    SCADIARIO_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-
+source "$here/private_bus.sh" # weston's socket goes in that runtime folder too
 source "$here/session.sh"
 case=wayland
 install_build "$build"
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export WAYLAND_DISPLAY=scadiario-test
 weston --backend=headless-backend.so --width=1280 --height=800 --socket="$WAYLAND_DISPLAY" \
     --no-config --idle-time=0 --log="$work/weston.log" >/dev/null 2>&1 &

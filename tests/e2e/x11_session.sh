@@ -4,16 +4,8 @@
 # saved archive's bytes compared byte for byte.
 # Usage: x11_session.sh BUILD_DIR wm|no-wm
 set -euo pipefail
-# A private D-Bus session for each run, and in it a private accessibility bus, whose socket goes in
-# a runtime folder of the run's own (by default it is one path for every run of the same user).
-if [ -z "${SCADIARIO_PRIVATE_BUS:-}" ]; then
-    runtime=$(mktemp -d)
-    status=0
-    SCADIARIO_PRIVATE_BUS=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@" || status=$?
-    rm -rf "$runtime"
-    exit "$status"
-fi
 here=$(dirname "$0")
+source "$here/private_bus.sh"
 source "$here/session.sh"
 source "$here/x11.sh"
 build=$1
