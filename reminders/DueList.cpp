@@ -1,7 +1,7 @@
 #include "DueList.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstdlib>
 
 namespace {
 
@@ -52,11 +52,7 @@ void AppendWhen(QString &out, Day deadline, Day today)
         return;
     default:
         out += k > 0 ? u"tra " : u"da ";
-        char16_t digits[20];
-        char16_t *first = std::end(digits);
-        for (unsigned long n = std::abs(k); n > 0; n /= 10)
-            *--first = char16_t(u'0' + n % 10);
-        out.append(reinterpret_cast<const QChar *>(first), std::end(digits) - first);
+        out += QString::number(std::abs(k));
         out += u" giorni";
     }
 }
