@@ -110,8 +110,7 @@ std::optional<int> ParseNotice(QStringView text)
     const bool negative = in.take(u'-');
     if (!negative)
         in.take(u'+');
-    int digits = 0;
-    const auto days = in.number(MAX_NOTICE_DIGITS, &digits);
+    const auto days = in.number(MAX_NOTICE_DIGITS);
     in.skipSpaces();
     if (!days || !in.atEnd())
         return std::nullopt;
