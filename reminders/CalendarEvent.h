@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// One reminder's event as a calendar file of its own: what a folder of calendar files (a vdir)
+// keeps, one file per event, named after its UID.
+struct CalendarEvent
+{
+    std::string uid;      // the event's UID, the same in every export of the same record
+    std::string calendar; // a whole VCALENDAR (RFC 5545, UTF-8, CR LF) holding that one VEVENT
+};
