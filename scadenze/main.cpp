@@ -80,11 +80,12 @@ std::optional<Interpretation> ReadReminders(const QString &folder)
     // Let go with the process rather than text by text: freeing its 4000 texts one by one would
     // add 7% to a run.
     static RecordTable *const table = new RecordTable;
-    const LoadResult loaded = LoadArchive(*table, ArchivePath(folder));
+    const LoadResult loaded =
+        LoadArchive(*table, QFile::encodeName(ArchivePath(folder)).toStdString());
     if (loaded.error != LoadError::None) {
         Complain(QStringLiteral("non riesco ad aprire l'archivio \"%1\" nella cartella %2: %3")
                      .arg(QLatin1String(ARCHIVE_FILE_NAME), QDir(folder).absolutePath(),
-                          DescribeLoadError(loaded)));
+                          QString::fromStdString(DescribeLoadError(loaded))));
         return std::nullopt;
     }
     if (loaded.recordsLeftOut > 0)
