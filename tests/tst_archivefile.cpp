@@ -35,7 +35,7 @@ QList<Record> RecordsOf(const RecordTable &table)
     for (qint16 n = 1; n <= table.Count(); ++n) {
         Record r;
         for (const FieldLayout &f : FIELD_LAYOUT)
-            r << table.Field(f.column, n);
+            r << QText(table.Field(f.column, n));
         records << r;
     }
     return records;
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QList<Record>, records);
         RecordTable table = TableOf({});
-        QCOMPARE(ParseArchive(bytes, table), 0);
+        QCOMPARE(ParseArchive(View(bytes), table), 0);
         QCOMPARE(RecordsOf(table), records);
         QCOMPARE(table.Current(), 1);
     }
@@ -144,15 +144,15 @@ private slots:
     {
         QFETCH(QList<Record>, records);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(FormatArchive(TableOf(records)), bytes);
+        QCOMPARE(QBytes(FormatArchive(TableOf(records))), bytes);
     }
 
     void programsFileLoadsAndSavesUnchanged()
     {
         RecordTable table;
-        QCOMPARE(ParseArchive(THREE_RECORDS, table), 0);
+        QCOMPARE(ParseArchive(View(THREE_RECORDS), table), 0);
         QCOMPARE(table.Count(), 3);
-        QCOMPARE(FormatArchive(table), THREE_RECORDS);
+        QCOMPARE(QBytes(FormatArchive(table)), THREE_RECORDS);
         QCOMPARE(THREE_RECORDS.size(), 186);
     }
 
@@ -168,9 +168,9 @@ private slots:
         for (int line = 0; line < 5; ++line)
             file += bytes.mid(line * LINE_WIDTH, LINE_WIDTH) + "\r\n";
         RecordTable table;
-        ParseArchive(file, table);
+        ParseArchive(View(file), table);
         QCOMPARE(table.Count(), 5);
-        QCOMPARE(FormatArchive(table), file);
+        QCOMPARE(QBytes(FormatArchive(table)), file);
     }
 
     void recordsPastTheTableAreCounted_data()
@@ -188,9 +188,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, leftOut);
         RecordTable table;
-        QCOMPARE(ParseArchive(bytes, table), leftOut);
+        QCOMPARE(ParseArchive(View(bytes), table), leftOut);
         QCOMPARE(table.Count(), 999);
-        QCOMPARE(table.Field(Column::Dates, 999), "999.......");
+        QCOMPARE(QText(table.Field(Column::Dates, 999)), "999.......");
     }
 
     void loadFromWorkingDirectory()
@@ -288,7 +288,7 @@ private slots:
                                                        QFile::ReadOwner | QFile::WriteOwner |
                                                        QFile::ExeOwner));
         const int status = RunUnprivileged([this] {
-            return int(SaveArchive(TableOf({{"a", "b", "c", "d"}}), archive).error);
+            return int(SaveArchive(TableOf({{"a", "b", "c", "d"}}), NativePath(archive)).error);
         });
         QCOMPARE(status, int(SaveError::None));
         QCOMPARE(ReadBytes(archive), "a" + QByteArray(9, ' ') + "b" + QByteArray(34, ' ') + "c  d" +
@@ -327,8 +327,8 @@ private slots:
             QVERIFY(WriteBytes(archive, THREE_RECORDS));
             QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadOther));
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7777)));
-            error =
-                SaveError(RunUnprivileged([&] { return int(SaveArchive(table, archive).error); }));
+            error = SaveError(RunUnprivileged(
+                [&] { return int(SaveArchive(table, NativePath(archive)).error); }));
             QCOMPARE(ReadBytes(archive), THREE_RECORDS);
         }
         QVERIFY(error != SaveError::None);
@@ -362,18 +362,19 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, firstDate);
         RecordTable table;
-        const qsizetype leftOut = ParseArchive(bytes, table);
+        const qsizetype leftOut = ParseArchive(View(bytes), table);
         QCOMPARE(table.Count(), count);
-        QCOMPARE(table.Field(Column::Dates, 1), firstDate);
+        QCOMPARE(QText(table.Field(Column::Dates, 1)), firstDate);
         QCOMPARE(leftOut, count == 999 ? 100'000 - 999 : 0);
         QVERIFY(table.Field(Column::Renewals, 1).size() <= 1000);
-        const QByteArray stored = FormatArchive(table);
+        const QByteArray stored = QBytes(FormatArchive(table));
         QCOMPARE(stored.size(), count * 62);
-        if (bytes.size() < 100 && bytes.endsWith("\r\n") && bytes.size() - 2 <= LINE_WIDTH)
+        if (bytes.size() < 100 && bytes.endsWith("\r\n") &&
+            bytes.size() - 2 <= qsizetype(LINE_WIDTH))
             QCOMPARE(stored.left(bytes.size() - 2), bytes.left(bytes.size() - 2));
         RecordTable again;
-        ParseArchive(stored, again);
-        QCOMPARE(FormatArchive(again), stored);
+        ParseArchive(View(stored), again);
+        QCOMPARE(QBytes(FormatArchive(again)), stored);
     }
 
     void saveLoadSaveIsStable()
@@ -392,11 +393,11 @@ private slots:
                     r << text;
                 }
             }
-            const QByteArray first = FormatArchive(TableOf(records));
+            const QByteArray first = QBytes(FormatArchive(TableOf(records)));
             RecordTable loaded;
-            QCOMPARE(ParseArchive(first, loaded), 0);
+            QCOMPARE(ParseArchive(View(first), loaded), 0);
             QCOMPARE(loaded.Count(), records.size());
-            QCOMPARE(FormatArchive(loaded), first);
+            QCOMPARE(QBytes(FormatArchive(loaded)), first);
         }
     }
 
@@ -417,13 +418,13 @@ private slots:
         const LoadResult result = LoadArchive(table);
         QCOMPARE(result.error, LoadError::None);
         QCOMPARE(table.Count(), 5);
-        QCOMPARE(table.Field(Column::Dates, 2), "0123456789");
-        QCOMPARE(table.Field(Column::Descriptions, 2), "straddling");
-        QCOMPARE(table.Field(Column::Dates, 3), "bbbbbbbbbb");
-        QCOMPARE(table.Field(Column::Dates, 4), "D.........");
+        QCOMPARE(QText(table.Field(Column::Dates, 2)), "0123456789");
+        QCOMPARE(QText(table.Field(Column::Descriptions, 2)), "straddling");
+        QCOMPARE(QText(table.Field(Column::Dates, 3)), "bbbbbbbbbb");
+        QCOMPARE(QText(table.Field(Column::Dates, 4)), "D.........");
         // The renewal is cut at 1,000 characters; what is stored (its first 12) is unchanged.
-        QCOMPARE(table.Field(Column::Renewals, 4), QString(1000, 'r'));
-        QCOMPARE(table.Field(Column::Dates, 5), "last");
+        QCOMPARE(QText(table.Field(Column::Renewals, 4)), QString(1000, 'r'));
+        QCOMPARE(QText(table.Field(Column::Dates, 5)), "last");
         QCOMPARE(result.fingerprint.size, bytes.size());
     }
 
@@ -433,7 +434,7 @@ private slots:
         RecordTable table;
         const LoadResult result = LoadArchive(table);
         QCOMPARE(result.recordsLeftOut, 40'000 - 999);
-        QCOMPARE(table.Field(Column::Dates, 999), "999.......");
+        QCOMPARE(QText(table.Field(Column::Dates, 999)), "999.......");
     }
 
     // Only a regular file, or a link to one, is an archive: anything else is named, never read
@@ -487,12 +488,13 @@ private slots:
         const LoadResult loaded = LoadArchive(table);
         QCOMPARE(loaded.error, LoadError::NotRegularFile);
         QCOMPARE(loaded.kind, kind);
-        QVERIFY2(DescribeLoadError(loaded).contains(named), qPrintable(DescribeLoadError(loaded)));
+        QVERIFY2(QString::fromStdString(DescribeLoadError(loaded)).contains(named),
+                 DescribeLoadError(loaded).c_str());
         QCOMPARE(table.Count(), 0);
 
         const SaveResult saved = SaveArchive(TableOf({{"a", "b", "c", "d"}}));
         QCOMPARE(saved.error, SaveError::NotRegularFile);
-        QVERIFY(DescribeSaveError(saved).contains(named));
+        QVERIFY(QString::fromStdString(DescribeSaveError(saved)).contains(named));
         struct stat after
         {
         };
@@ -582,7 +584,8 @@ private slots:
         };
         QCOMPARE(stat(QFile::encodeName(archive), &before), 0);
         const int status = RunUnprivileged([this] {
-            return int(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}}), archive)
+            return int(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}}),
+                                   NativePath(archive))
                            .error);
         });
         QCOMPARE(status, int(SaveError::None));
@@ -611,7 +614,7 @@ private slots:
         QCOMPARE(StateSince(loaded.fingerprint), ArchiveState::Gone);
         const SaveResult saved = SaveArchive(table);
         QCOMPARE(saved.error, SaveError::FolderGone);
-        QVERIFY(DescribeSaveError(saved).contains("non esiste più"));
+        QVERIFY(QString::fromStdString(DescribeSaveError(saved)).contains("non esiste più"));
         QCOMPARE(LoadArchive(table).error, LoadError::FolderGone);
     }
 };

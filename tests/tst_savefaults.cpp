@@ -50,9 +50,9 @@ private slots:
         if (!full.disk.mounted())
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(full.Fill());
-        const SaveResult result = SaveArchive(Records(999), full.archive);
+        const SaveResult result = SaveArchive(Records(999), NativePath(full.archive));
         QCOMPARE(result.error, SaveError::DiskFull);
-        QVERIFY(!result.detail.isEmpty());
+        QVERIFY(!result.detail.empty());
         QCOMPARE(ReadBytes(full.archive), full.old);
         QStringList left = QDir(full.dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
@@ -68,8 +68,8 @@ private slots:
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(full.Fill());
         QVERIFY(QFile::setPermissions(full.archive, QFile::Permissions(0x6666)));
-        const int status =
-            RunUnprivileged([&] { return int(SaveArchive(Records(999), full.archive).error); });
+        const int status = RunUnprivileged(
+            [&] { return int(SaveArchive(Records(999), NativePath(full.archive)).error); });
         QCOMPARE(status, int(SaveError::DiskFull));
         QCOMPARE(ReadBytes(full.archive), full.old);
     }
@@ -85,7 +85,7 @@ private slots:
         const QByteArray old = "01/01/2027Vecchio" + QByteArray(28, ' ') + "-5 1 anno      \r\n";
         QVERIFY(WriteBytes(archive, old));
         sync();
-        QCOMPARE(SaveArchive(Records(2), archive).error, SaveError::None);
+        QCOMPARE(SaveArchive(Records(2), NativePath(archive)).error, SaveError::None);
         QVERIFY2(disk.CutPower(), qPrintable(disk.why()));
         QVERIFY2(disk.Remount(), qPrintable(disk.why()));
         QCOMPARE(ReadBytes(archive),
