@@ -71,12 +71,14 @@ struct Archive
                 s.day = 28;
             if (s.day == 31 && (s.month == 4 || s.month == 6 || s.month == 9 || s.month == 11))
                 s.day = 30;
-            table.AddLoadedRecord(QString::asprintf("%02d/%02d/%04d", s.day, s.month, s.year),
-                                  QString("Scadenza numero %1").arg(n),
-                                  QString::asprintf("%+d", s.notice), s.renewal);
+            table.AddLoadedRecord(
+                QString::asprintf("%02d/%02d/%04d", s.day, s.month, s.year).toStdU16String(),
+                QString("Scadenza numero %1").arg(n).toStdU16String(),
+                QString::asprintf("%+d", s.notice).toStdU16String(),
+                QString(s.renewal).toStdU16String());
             rem += RemindLine(n, s);
         }
-        SaveArchive(table, dir.filePath(ARCHIVE_FILE_NAME));
+        SaveArchive(table, dir.filePath(ARCHIVE_FILE_NAME).toStdString());
         QFile remind(dir.filePath("scadenze.rem"));
         remind.open(QIODevice::WriteOnly);
         remind.write(rem);
