@@ -12,12 +12,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using Record = QStringList; // date, description, notice, renewal
@@ -179,6 +181,8 @@ private slots:
         QTest::addColumn<int>("leftOut");
         QTest::newRow("999 fit") << Lines(999) << 0;
         QTest::newRow("1005 lines") << Lines(1005) << 6;
+        QTest::newRow("1003 lines, the last without line end") << Lines(1003).chopped(2) << 4;
+        QTest::newRow("1000 lines, the last without line end") << Lines(1000).chopped(2) << 1;
         QTest::newRow("empty lines between are no records") << Lines(1000) + "\r\n" + Lines(5) << 6;
         QTest::newRow("empty lines do not count")
             << "\r\n" + Lines(1002).replace("\r\n", "\r\n\n\r") << 3;
@@ -319,10 +323,15 @@ private slots:
             tight.rlim_cur = 300;
             const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-            error = SaveArchive(table).error;
+            const SaveResult saved = SaveArchive(table);
+            error = saved.error;
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
             std::signal(SIGXFSZ, oldHandler);
             QCOMPARE(ReadBytes(archive), THREE_RECORDS);
+            QCOMPARE(saved.error, SaveError::FileTooLarge);
+            QVERIFY(QString::fromStdString(DescribeSaveError(saved))
+                        .startsWith(QString::fromUtf8("Il file supera il limite alla dimensione "
+                                                      "dei file imposto a questo programma.")));
         } else {
             QVERIFY(WriteBytes(archive, THREE_RECORDS));
             QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadOther));
@@ -553,13 +562,32 @@ private slots:
         QCOMPARE(StateSince(loaded.fingerprint), state);
     }
 
+    // Through the temporary file that replaces it, the archive keeps its owner, its group (a group
+    // shared with others too) and its mode.
+    void saveKeepsOwnerGroupAndMode_data()
+    {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("another user's") << 65534u << 65534u << 0604u;
+        QTest::newRow("own, in a shared group") << 0u << 65534u << 0660u;
+        QTest::newRow("another user's, in the saver's group") << 65534u << 0u << 0640u;
+        QTest::newRow("set-group-ID kept") << 0u << 65534u << 02660u;
+    }
     void saveKeepsOwnerGroupAndMode()
     {
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
         if (geteuid() != 0)
-            QSKIP("giving the archive to another user needs root");
+            QSKIP("giving the archive to another user or group needs root");
         QVERIFY(WriteBytes(archive, THREE_RECORDS));
-        QCOMPARE(chown(QFile::encodeName(archive), 65534, 65534), 0);
-        QCOMPARE(chmod(QFile::encodeName(archive), 0604), 0);
+        QCOMPARE(chown(QFile::encodeName(archive), owner, group), 0);
+        QCOMPARE(chmod(QFile::encodeName(archive), mode), 0);
+        struct stat before
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(archive), &before), 0);
         QCOMPARE(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}})).error,
                  SaveError::None);
         QCOMPARE(ReadBytes(archive), THREE_RECORDS.left(62));
@@ -567,9 +595,67 @@ private slots:
         {
         };
         QCOMPARE(stat(QFile::encodeName(archive), &after), 0);
-        QCOMPARE(after.st_uid, uid_t(65534));
-        QCOMPARE(after.st_gid, gid_t(65534));
-        QCOMPARE(after.st_mode & 07777, mode_t(0604));
+        QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
+        QCOMPARE(after.st_uid, uid_t(owner));
+        QCOMPARE(after.st_gid, gid_t(group));
+        QCOMPARE(after.st_mode & 07777, mode_t(mode));
+    }
+
+    // What is not a regular file is written to in place when the caller asks for it, as cp does:
+    // it keeps its inode and its type, and no file is made beside it.
+    void writeInPlaceIntoWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::newRow("FIFO with a reader") << "fifo";
+        QTest::newRow("character device node") << "char";
+    }
+    void writeInPlaceIntoWhatIsNotAFile()
+    {
+        QFETCH(QString, make);
+        const std::string name = "target";
+        const std::string bytes = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+        if (make == "fifo") {
+            QCOMPARE(mkfifo(name.c_str(), 0644), 0);
+        } else {
+            if (geteuid() != 0)
+                QSKIP("making a device node needs root");
+            // Numbered as the null device: written bytes go nowhere, and nothing else is touched.
+            QCOMPARE(mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        }
+        struct stat before
+        {
+        };
+        QCOMPARE(lstat(name.c_str(), &before), 0);
+        std::string read;
+        std::thread reader;
+        if (make == "fifo") {
+            reader = std::thread([&] {
+                const int fd = open(name.c_str(), O_RDONLY);
+                char buffer[256];
+                for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+                    read.append(buffer, std::size_t(got));
+                close(fd);
+            });
+        }
+        const ReplaceResult result = ReplaceFileContents(name, bytes, NotRegular::WriteInPlace);
+        if (reader.joinable())
+            reader.join();
+        QCOMPARE(result.error, ReplaceError::None);
+        QCOMPARE(result.kind, make == "fifo" ? FileKind::Fifo : FileKind::CharacterDevice);
+        if (make == "fifo")
+            QCOMPARE(QByteArray::fromStdString(read), QByteArray::fromStdString(bytes));
+        struct stat after
+        {
+        };
+        QCOMPARE(lstat(name.c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{"target"});
+        // Refused, it is left alone.
+        QCOMPARE(ReplaceFileContents(name, bytes, NotRegular::Refuse).error,
+                 ReplaceError::NotRegularFile);
     }
 
     // The new file cannot be given to the archive's owner: the archive is written in place, so it
