@@ -2,9 +2,9 @@
 #include "Fonts.h"
 #include "Form1.h"
 #include "QtTranslations.h"
+#include "WindowIcon.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <csignal>
 
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         return *refused;
     InstallQtTranslations();
     RegisterFontSubstitutes();
-    QApplication::setWindowIcon(QIcon(":/scadiario.svg"));
+    QApplication::setWindowIcon(WindowIcon());
     QGuiApplication::setDesktopFileName("org.scadiario.Scadiario"); // the Wayland app id
 
     Form1 form;

@@ -73,7 +73,9 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *form)
         break;
     }
     case ControlKind::TextBox: {
-        auto *box = new QLineEdit(row.caption, form);
+        // The text comes once the box has its font: a box made with its text would lay it out at
+        // once in the application's font, only to lay it out again in its own.
+        auto *box = new QLineEdit(form);
         box->setMaxLength(std::numeric_limits<int>::max());
         box->setAlignment(row.alignment);
         box->setValidator(new SingleLine(box));
@@ -93,6 +95,8 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *form)
     control->setObjectName(row.name);
     control->setGeometry(FromTwips(QRect(row.left, row.top, row.width, row.height)));
     control->setFont(DesignFont(row.font.family, row.font.points, row.font.bold));
+    if (auto *box = qobject_cast<QLineEdit *>(control))
+        box->setText(row.caption);
     if (row.colour != DEFAULT_COLOUR) {
         QPalette palette = control->palette();
         palette.setColor(colourRole, QColor::fromRgb(row.colour));

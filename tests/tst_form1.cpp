@@ -14,6 +14,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -182,7 +184,15 @@ private slots:
         QWidget *control = design.findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
-        QCOMPARE(control->font().family(), family);
+        // Where the design's face is absent its stand-ins are asked for by their own names, and the
+        // first is the face drawn.
+        const std::map<QString, QStringList> standIns{
+            {"MS Sans Serif", {"Liberation Sans", "DejaVu Sans"}},
+            {"Comic Sans MS", {"Comic Neue", "DejaVu Sans"}}};
+        const QStringList asked =
+            QFontDatabase::hasFamily(family) ? QStringList{family} : standIns.at(family);
+        QCOMPARE(control->font().families(), asked);
+        QCOMPARE(QFontInfo(control->font()).family(), asked.first());
         QCOMPARE(control->font().pointSizeF(), points);
         QCOMPARE(control->font().bold(), bold);
         QCOMPARE(control->property("text").toString(), caption);
