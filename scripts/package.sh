@@ -1,121 +1,82 @@
 #!/usr/bin/env bash
-# Builds the Debian package of what `cmake --install` installs (a hardened, stripped release),
-# with the copyright, the changelog and the dependencies found by dpkg-shlibdeps plus what is loaded
-# at run time, and checks it: its file list, its dependencies, and lintian, which must report no
-# error and no warning. With --install it also installs the package with apt and starts the
-# installed program under Xvfb on a copy of the demo archive.
-# Usage: scripts/package.sh [--install]
+# Builds the Debian source and binary packages (debian/) with dpkg-buildpackage and checks them
+# with lintian, which must report no error and no warning. dpkg-buildpackage writes its results
+# beside the tree it builds, so it builds a copy of this tree in build/package/, and the results
+# land there. With --test it also runs the package's own tests (debian/tests) with autopkgtest,
+# which installs the package onto this machine as root; with --install it installs the package
+# with apt and starts the installed editor under Xvfb on a copy of the demo archive.
+# Usage: scripts/package.sh [--test] [--install]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
 source scripts/lib/xvfb.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+test=false install=false
+for argument in "$@"; do
+    case $argument in
+    --test) test=true ;;
+    --install) install=true ;;
+    *) fail "unknown argument $argument (usage: scripts/package.sh [--test] [--install])" ;;
+    esac
+done
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
 umask 022 # files and folders of the package readable by all, whatever the caller's umask
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
-# Debian's hardening flags: fortified functions, stack protector, full RELRO, bind now, PIE.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-build=build/package
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
-    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$build" -j"$(nproc)"
-
-# Staged where dpkg-shlibdeps expects a package's files: debian/PACKAGE beside debian/control.
-staging=$PWD/$build/staging
-root=$staging/debian/scadiario
-rm -rf "$staging"
-DESTDIR="$root" cmake --install "$build" >/dev/null
-doc=$root/usr/share/doc/scadiario
-install -d -m 0755 "$doc"
-install -m 0644 packaging/copyright "$doc/copyright"
-gzip -9n -c packaging/changelog >"$doc/changelog.Debian.gz"
-chmod 0644 "$doc/changelog.Debian.gz"
-if [ -f packaging/lintian-overrides ]; then
-    install -D -m 0644 packaging/lintian-overrides "$root/usr/share/lintian/overrides/scadiario"
+version=$(dpkg-parsechangelog -S Version)
+architecture=$(dpkg --print-architecture)
+out=$PWD/build/package
+tree=$out/scadiario-$version
+rm -rf "$out"
+mkdir -p "$tree"
+# The files of the tree, without build folders: in a git checkout the tracked and new files that
+# git does not ignore, as they are now.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+        tar -c --null -T - | tar -x -C "$tree"
+else
+    tar -c --exclude=./build --exclude='./build-*' . | tar -x -C "$tree"
 fi
 
-version=$(dpkg-parsechangelog -l packaging/changelog -S Version)
-cmake_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-[ "${version%-*}" = "$cmake_version" ] ||
-    fail "packaging/changelog is at $version, the project at $cmake_version"
-architecture=$(dpkg --print-architecture)
+# What debian/control asks for to build and to run the tests of the build.
+(cd "$tree" && dpkg-checkbuilddeps 2>/dev/null) ||
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 build-dep -y -qq \
+        --no-install-recommends "$tree" >/dev/null
 
-# The libraries every installed program links, as dpkg-shlibdeps finds them.
-elves=()
-while IFS= read -r -d '' file; do
-    [ "$(od -An -tx1 -N4 "$file" | tr -d ' ')" = 7f454c46 ] && elves+=("$file")
-done < <(find "$root" -type f -print0)
-[ ${#elves[@]} -gt 0 ] || fail "nothing to package: no program was installed"
-# As dh_strip does: no debugging symbols, no compiler's comment, no note but the build id.
-strip --remove-section=.comment --remove-section=.note "${elves[@]}"
-install -d -m 0755 "$root/DEBIAN"
-printf 'Source: scadiario\n\nPackage: scadiario\nArchitecture: any\n' >"$staging/debian/control"
-shlibs=$(cd "$staging" && dpkg-shlibdeps -O "${elves[@]#"$staging"/}" |
-    sed -n 's/^shlibs:Depends=//p')
-# Loaded at run time, so not found by that scan: the icon's SVG engine and the fonts (the
-# captions are measured to fit in Liberation Sans; DejaVu Sans is too wide for the title). X11's
-# platform plugin comes with libqt6gui6; Wayland's is recommended, as X11 serves where it is absent.
-depends="$shlibs, libqt6svg6, fonts-comic-neue, fonts-liberation"
-
-(cd "$root" && find usr -type f -printf '%P\n' | sort | sed 's|^|usr/|' | xargs md5sum) \
-    >"$root/DEBIAN/md5sums"
-chmod 0644 "$root/DEBIAN/md5sums"
-cat >"$root/DEBIAN/control" <<CONTROL
-Package: scadiario
-Version: $version
-Architecture: $architecture
-Maintainer: Scadiario developers <developers@scadiario.org>
-Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
-Depends: $depends
-Recommends: qt6-wayland
-Section: utils
-Priority: optional
-Homepage: https://scadiario.org/
-Description: editor of an archive of reminders kept in Scadiario.TXT
- Scadiario is a small single-window editor for one person's archive of
- reminders. Each reminder is four short texts: a date, a description, a
- notice in days and a renewal period.
- .
- The archive is one fixed-width text file, Scadiario.TXT, in the working
- directory: the editor loads it whole at start, lets you browse, edit, add
- and delete records with the keyboard, and writes it back when you finish
- and say so. The interface is in Italian. It runs under X11 and, with
- qt6-wayland, natively under Wayland.
- .
- scadiario-scadenze reads the same archive, read-only, and turns it into
- reminders: the list of what falls due, an iCalendar file for calendar
- programs, and a daily desktop notification through a systemd user timer.
-CONTROL
-deb=$PWD/$build/scadiario_${version}_$architecture.deb
-dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
+# One core unless told: as many as the machine has, or the DEB_BUILD_OPTIONS' own parallel=N.
+case " ${DEB_BUILD_OPTIONS:-} " in
+*" parallel="*) ;;
+*) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=$(nproc)" ;;
+esac
+(cd "$tree" && dpkg-buildpackage -us -uc) >"$out/build.log" 2>&1 ||
+    { tail -n 60 "$out/build.log" >&2; fail "dpkg-buildpackage (the whole log: $out/build.log)"; }
+changes=$out/scadiario_${version}_$architecture.changes
+deb=$out/scadiario_${version}_$architecture.deb
+[ -f "$changes" ] && [ -f "$deb" ] || fail "dpkg-buildpackage made no $changes"
 echo "$deb"
 
-files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/scadiario ./usr/share/applications/org.scadiario.Scadiario.desktop \
-    ./usr/share/metainfo/org.scadiario.Scadiario.metainfo.xml \
-    ./usr/share/icons/hicolor/scalable/apps/scadiario.svg ./usr/share/man/man1/scadiario.1.gz \
-    ./usr/share/doc/scadiario/copyright ./usr/share/doc/scadiario/changelog.Debian.gz \
-    ./usr/bin/scadiario-scadenze ./usr/share/man/man1/scadiario-scadenze.1.gz \
-    "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/scadiario/libscadiario-notify.so" \
-    ./usr/lib/systemd/user/scadiario-scadenze.service ./usr/lib/systemd/user/scadiario-scadenze.timer; do
-    grep -qx "$path" <<<"$files" || fail "the package lacks $path"
-done
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6svg6 fonts-comic-neue; do
-    grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package"
-done
-echo "files and dependencies: ok (Depends: $depends; Recommends: qt6-wayland)"
-
-# Every tag is shown, information included; an error or a warning fails.
-lintian --fail-on error,warning --display-info --info "$deb" || fail "lintian"
+# The source package and the binary one; every tag is shown, information included.
+lintian --fail-on error,warning --tag-display-limit 0 --display-info "$changes" || fail "lintian"
 echo "lintian: no error, no warning"
 
-[ "${1:-}" = --install ] || exit 0
+if $test; then
+    # The null runner installs onto this machine, and apt does not install a version over itself.
+    if dpkg-query -W -f='${Status}' scadiario 2>/dev/null | grep -q 'install ok installed'; then
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 purge -y -qq scadiario >/dev/null
+    fi
+    status=0
+    "${sudo[@]}" autopkgtest "$changes" -- null >"$out/autopkgtest.log" 2>&1 || status=$?
+    sed -n '/@@@@ summary/,$p' "$out/autopkgtest.log" | sed '1d; /resetting testbed/,$d'
+    [ "$status" -eq 0 ] ||
+        { tail -n 60 "$out/autopkgtest.log" >&2; fail "autopkgtest (the whole log: $out/autopkgtest.log)"; }
+    echo "autopkgtest: passed"
+fi
+
+$install || exit 0
 ensure_packages "${X_TEST_PACKAGES[@]}"
-if [ "$(id -u)" -eq 0 ]; then apt=(apt-get); else apt=(sudo apt-get); fi
-DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "$deb" >/dev/null
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --reinstall "$deb" >/dev/null
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp examples/Scadiario.TXT "$work/"

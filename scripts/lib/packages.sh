@@ -35,8 +35,9 @@ WAYLAND_TEST_PACKAGES=(weston qt6-wayland dbus dbus-daemon at-spi2-core python3-
 DESKTOP_TEST_PACKAGES=(groff man-db desktop-file-utils appstream)
 # What the tests of real file systems add: an ext4 made in a loop device and mounted.
 FILE_SYSTEM_TEST_PACKAGES=(e2fsprogs mount)
-# What building and checking the Debian package needs.
-PACKAGE_PACKAGES=(dpkg-dev lintian)
+# What building and checking the Debian package needs (debian/control's Build-Depends are
+# installed by scripts/package.sh from the file itself), and running its tests with autopkgtest.
+PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper lintian autopkgtest)
 # What the tests of scadiario-scadenze add: Qt D-Bus (in qt6-base-dev), the calendar readers, a
 # notification server on a private session bus, systemd's checker of the units.
 REMINDER_TEST_PACKAGES=(qt6-base-dev khal python3-icalendar python3-recurring-ical-events dunst

@@ -10,19 +10,30 @@ build=$2
 install_build "$build"
 share=$work/prefix/share
 
+# Every page in English (docs/man, installed into man1) and in Italian (docs/man/it, installed
+# into it/man1, where man looks for the Italian pages).
 pages=("$source_dir"/docs/man/*.1)
 [ -e "${pages[0]}" ] || fail "no manual page under docs/man"
 for page in "${pages[@]}"; do
+    [ -f "$source_dir/docs/man/it/$(basename "$page")" ] || fail "$(basename "$page") has no Italian page"
+done
+for page in "$source_dir"/docs/man/it/*.1; do
+    [ -f "$source_dir/docs/man/$(basename "$page")" ] || fail "$(basename "$page") has no English page"
+    pages+=("$page")
+done
+for page in "${pages[@]}"; do
     name=$(basename "$page")
+    language=$(basename "$(dirname "$page")")
+    [ "$language" = man ] && section=man1 || section=$language/man1
     warnings=$(groff -ww -z -t -man "$page" 2>&1)
-    [ -z "$warnings" ] || fail "groff on $name: $warnings"
+    [ -z "$warnings" ] || fail "groff on $language/$name: $warnings"
     # As lintian renders it.
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
         man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man on $name: $warnings"
-    installed=$share/man/man1/$name.gz
-    [ -f "$installed" ] || fail "$name is not installed as $installed"
-    zcat "$installed" | cmp -s - "$page" || fail "$installed is not $name"
+    [ -z "$warnings" ] || fail "man on $language/$name: $warnings"
+    installed=$share/man/$section/$name.gz
+    [ -f "$installed" ] || fail "$language/$name is not installed as $installed"
+    zcat "$installed" | cmp -s - "$page" || fail "$installed is not $language/$name"
 done
 
 desktop=("$share"/applications/*.desktop)
