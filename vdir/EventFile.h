@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The UID of the (first) event of a calendar file, its lines unfolded; none when it has none. The
+// file may come from another program (a phone's edit brought back by a sync): any line ending,
+// the property's name in any case, parameters.
+std::optional<std::string> EventUidOf(std::string_view calendar);
+
+// Whether two calendar files hold the same event: the same bytes but for their DTSTAMP lines, the
+// moment of the export, which alone differs from one run to the next.
+bool SameEvent(std::string_view a, std::string_view b);
