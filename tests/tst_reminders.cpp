@@ -52,7 +52,7 @@ QStringList DueLines(const QList<Record> &records, const QString &today, int day
     const Interpretation &interpretation = interpreted.in;
     QStringList lines;
     for (const DueItem &item : DueList(interpretation.reminders, DayOf(today), days))
-        lines << DueLine(item, DayOf(today));
+        lines << QString::fromStdString(DueLine(item, DayOf(today)));
     return lines;
 }
 
@@ -125,7 +125,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, date);
-        const auto parsed = ParseDate(text);
+        const auto parsed = ParseDate(text.toStdU16String());
         QCOMPARE(parsed.has_value(), !date.isEmpty());
         if (parsed)
             QCOMPARE(TextOf(Day(*parsed)), TextOf(DayOf(date.replace('-', '/').replace('.', '/'))));
@@ -155,7 +155,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(int, days);
-        const auto parsed = ParseNotice(text);
+        const auto parsed = ParseNotice(text.toStdU16String());
         QCOMPARE(parsed.has_value(), valid);
         if (parsed)
             QCOMPARE(*parsed, days);
@@ -195,7 +195,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(std::optional<Renewal>, renewal);
-        QCOMPARE(ParseRenewal(text), renewal);
+        QCOMPARE(ParseRenewal(text.toStdU16String()), renewal);
     }
 
     void occurrences_data()
@@ -249,8 +249,8 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, renewal);
         QFETCH(QStringList, expected);
-        const Date start = *ParseDate(date);
-        const Renewal r = *ParseRenewal(renewal);
+        const Date start = *ParseDate(date.toStdU16String());
+        const Renewal r = *ParseRenewal(renewal.toStdU16String());
         QStringList got;
         for (long k = 0; k < expected.size(); ++k)
             got << TextOf(OccurrenceOf(start, r, k));
@@ -430,7 +430,7 @@ private slots:
         QStringList got;
         const Interpreted interpreted = Interpret(records);
         for (const RecordProblem &p : interpreted.in.problems)
-            got << DescribeProblem(p);
+            got << QString::fromStdString(DescribeProblem(p));
         QCOMPARE(got, problems);
     }
 
@@ -438,7 +438,8 @@ private slots:
     {
         const Interpreted interpreted =
             Interpret({BOLLO, {"31/01/27", "Affitto; box, cantina\\", "+1", ""}});
-        const QDateTime stamp(QDate(2026, 12, 18), QTime(13, 5, 9), Qt::UTC);
+        using namespace std::chrono;
+        const sys_seconds stamp = sys_days(2026y / 12 / 18) + 13h + 5min + 9s;
         const QByteArray expected = "BEGIN:VCALENDAR\r\n"
                                     "VERSION:2.0\r\n"
                                     "PRODID:-//Scadiario//scadiario-scadenze//IT\r\n"
@@ -474,7 +475,7 @@ private slots:
                                     "END:VALARM\r\n"
                                     "END:VEVENT\r\n"
                                     "END:VCALENDAR\r\n";
-        QCOMPARE(CalendarOf(interpreted.in.reminders, stamp), expected);
+        QCOMPARE(QByteArray::fromStdString(CalendarOf(interpreted.in.reminders, stamp)), expected);
     }
 
     void calendarRules_data()
@@ -519,7 +520,8 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, renewal);
         QFETCH(QByteArray, rule);
-        const QByteArray ics = CalendarOf(Interpret({{date, "X", "", renewal}}).in.reminders, {});
+        const QByteArray ics = QByteArray::fromStdString(
+            CalendarOf(Interpret({{date, "X", "", renewal}}).in.reminders, {}));
         QByteArrayList rules;
         for (const QByteArray &line : ics.split('\n'))
             if (line.startsWith("RRULE:"))
@@ -539,8 +541,8 @@ private slots:
     void calendarLinesFoldedWithoutCuttingCharacters()
     {
         QFETCH(QString, description);
-        const QByteArray ics =
-            CalendarOf(Interpret({{"01/01/2027", description, "", ""}}).in.reminders, {});
+        const QByteArray ics = QByteArray::fromStdString(
+            CalendarOf(Interpret({{"01/01/2027", description, "", ""}}).in.reminders, {}));
         QVERIFY(ics.endsWith("\r\n"));
         QCOMPARE(ics.count('\n'), ics.count("\r\n")); // every line ends with CR LF
         for (const QByteArray &line : ics.split('\n')) {
@@ -566,7 +568,8 @@ private slots:
         const auto uids = [](const QList<Record> &records) {
             QByteArrayList out;
             for (const QByteArray &line :
-                 CalendarOf(Interpret(records).in.reminders, {}).split('\n'))
+                 QByteArray::fromStdString(CalendarOf(Interpret(records).in.reminders, {}))
+                     .split('\n'))
                 if (line.startsWith("UID:"))
                     out << line.mid(4).chopped(1);
             return out;

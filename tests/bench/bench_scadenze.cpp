@@ -109,7 +109,8 @@ void RunProcess(const std::vector<std::string> &arguments)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-// The command with FOLDER and REM standing for the benchmark's archive and its REM file.
+// The command with FOLDER, REM and ICS standing for the benchmark's archive, its REM file and a
+// calendar file of its own in the same temporary folder.
 std::vector<std::string> InTheArchive(std::vector<std::string> arguments)
 {
     for (std::string &a : arguments)
@@ -117,6 +118,8 @@ std::vector<std::string> InTheArchive(std::vector<std::string> arguments)
             a = TheArchive().Folder();
         else if (a == "REM")
             a = TheArchive().Folder() + "/scadenze.rem";
+        else if (a == "ICS")
+            a = TheArchive().Folder() + "/calendario.ics";
     return arguments;
 }
 
@@ -131,7 +134,7 @@ const std::vector<std::string> DUE_TODAY{SCADENZE, "--date", "15/06/2027", "FOLD
 // Half the archive: 494 lines.
 const std::vector<std::string> DUE_30_DAYS{SCADENZE, "--date", "15/06/2027",
                                            "--days", "30",     "FOLDER"};
-const std::vector<std::string> CALENDAR{SCADENZE, "--ics", "/dev/null", "FOLDER"};
+const std::vector<std::string> CALENDAR{SCADENZE, "--ics", "ICS", "FOLDER"};
 const std::vector<std::string> FLOOR{QTCORE_FLOOR, "FOLDER"};
 const std::vector<std::string> REMIND{"/usr/bin/remind", "-q", "-r", "REM", "2027-06-15"};
 
