@@ -206,6 +206,9 @@ private slots:
             << QStringList{"--ics="} << 2 << ""
             << "scadiario-scadenze: --ics vuole un nome di file, o - per lo standard output." +
                    help;
+        QTest::newRow("vdir without a name")
+            << QStringList{"--vdir="} << 2 << ""
+            << "scadiario-scadenze: --vdir vuole il nome di una cartella." + help;
     }
     void commandLine()
     {
@@ -227,8 +230,9 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.startsWith("Uso: scadiario-scadenze [OPZIONI] [CARTELLA]\n"),
                  qPrintable(run.out));
-        for (const char *text : {"--days <N>", "--date <GG/MM/AAAA>", "--ics <FILE>", "--notify",
-                                 "-h, --help", "-v, --version", "Opzioni:", "Stato di uscita:"})
+        for (const char *text :
+             {"--days <N>", "--date <GG/MM/AAAA>", "--ics <FILE>", "--notify", "--vdir <CARTELLA>",
+              "-h, --help", "-v, --version", "Opzioni:", "Stato di uscita:"})
             QVERIFY2(run.out.contains(text), text);
         QVERIFY(!run.out.contains("Displays"));
         QCOMPARE(run.err, "");
@@ -355,6 +359,7 @@ private slots:
                                       {"--days", "400"},
                                       {"--ics", elsewhere.filePath("scadenze.ics")},
                                       {"--ics", "-"},
+                                      {"--vdir", elsewhere.filePath("vdir")},
                                       {"--notify"},
                                       {"--ics", "Scadiario.TXT"},
                                       {"--ics", dir->path() + "/./Scadiario.TXT"}};
@@ -382,6 +387,32 @@ private slots:
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
         QVERIFY(ReadBytes(elsewhere.filePath("scadenze.ics")).startsWith("BEGIN:VCALENDAR\r\n"));
+    }
+
+    // An archive that cannot be read leaves the vdir as it was: no event is taken from the phone
+    // because of a missing file.
+    void vdirKeptWhenTheArchiveIsUnreadable()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString vdir = dir->filePath("calendario");
+        Run run = Start({"--vdir", vdir});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "");
+        const QStringList events = QDir(vdir).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(events.size(), 4); // three reminders and the mark
+        QVERIFY(QFile::remove(Archive()));
+        run = Start({"--vdir", vdir});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(QDir(vdir).entryList(QDir::Files | QDir::Hidden), events);
+        // And the archive's folder, which holds the archive, is no vdir.
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        run = Start({"--vdir", "."});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("--vdir vuole una cartella tutta sua e non vi tocca nulla"),
+                 qPrintable(run.err));
+        QStringList entries = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        entries.sort();
+        QCOMPARE(entries, (QStringList{"Scadiario.TXT", "calendario"}));
     }
 
     void calendarNeverTakesTheArchivesPlace_data()

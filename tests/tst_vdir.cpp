@@ -221,6 +221,9 @@ void TestVdir::refusesAFolderNotItsOwn_data()
     QTest::newRow("an event of an old record") << true << "e5@scadiario.ics"
                                                << "old event"
                                                << "e5@scadiario.ics";
+    QTest::newRow("a whole calendar") << true << "scadenze.ics"
+                                      << "calendar"
+                                      << "scadenze.ics";
     QTest::newRow("a file with no UID") << true << "vuoto.ics"
                                         << "text"
                                         << "vuoto.ics";
@@ -264,6 +267,9 @@ void TestVdir::refusesAFolderNotItsOwn()
         Write(path, EventText("e5@scadiario", "Record tolto", STAMP_1));
     else if (kind == "text")
         Write(path, "qualcosa\n");
+    else if (kind == "calendar") // two of the folder's events in one file
+        Write(path, "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a1@scadiario\r\nEND:VEVENT\r\n"
+                    "BEGIN:VEVENT\r\nUID:b2@scadiario\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     else if (kind == "folder")
         fs::create_directory(path);
     else if (kind == "link")

@@ -23,6 +23,11 @@ bool NamedIgnoringCase(std::string_view line, std::string_view name)
     return line[name.size()] == ':' || line[name.size()] == ';';
 }
 
+bool IsVevent(std::string_view value)
+{
+    return value.size() == 6 && NamedIgnoringCase(std::string(value) + ":", "VEVENT");
+}
+
 // The text without the DTSTAMP content lines (each short enough never to be folded).
 std::string WithoutStamp(std::string_view text)
 {
@@ -44,6 +49,8 @@ std::string WithoutStamp(std::string_view text)
 
 std::optional<std::string> EventUidOf(std::string_view calendar)
 {
+    std::optional<std::string> uid;
+    int events = 0;
     size_t pos = 0;
     while (pos < calendar.size()) {
         // One logical line: its physical lines joined where the next one starts with a blank.
@@ -61,13 +68,17 @@ std::optional<std::string> EventUidOf(std::string_view calendar)
                 break;
             ++pos;
         }
-        if (NamedIgnoringCase(line, "UID")) {
+        if (NamedIgnoringCase(line, "BEGIN") && IsVevent(line.substr(6))) {
+            ++events;
+        } else if (!uid && NamedIgnoringCase(line, "UID")) {
             const size_t colon = line.find(':');
             if (colon != std::string::npos && colon + 1 < line.size())
-                return line.substr(colon + 1);
+                uid = line.substr(colon + 1);
         }
     }
-    return std::nullopt;
+    if (events != 1)
+        return std::nullopt;
+    return uid;
 }
 
 bool SameEvent(std::string_view a, std::string_view b)

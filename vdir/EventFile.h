@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// The UID of the (first) event of a calendar file, its lines unfolded; none when it has none. The
-// file may come from another program (a phone's edit brought back by a sync): any line ending,
-// the property's name in any case, parameters.
+// The UID of a calendar file's one event, its lines unfolded; none when it has no UID or more than
+// one event (a whole calendar is no file of a vdir). The file may come from another program (a
+// phone's edit brought back by a sync): any line ending, the property's name in any case,
+// parameters.
 std::optional<std::string> EventUidOf(std::string_view calendar);
 
 // Whether two calendar files hold the same event: the same bytes but for their DTSTAMP lines, the
