@@ -2,9 +2,9 @@
 
 #include "ArchiveFile.h"
 
-#include <QString>
+#include <string>
 
-// Why an archive could not be read or written, in the program's own Italian, with the system's
-// words in brackets where there are any. Shared by every program that reads the archive.
-QString DescribeLoadError(const LoadResult &result);
-QString DescribeSaveError(const SaveResult &result);
+// Why an archive could not be read or written, in the program's own Italian (UTF-8), with the
+// system's words in brackets where there are any. Shared by every program that reads the archive.
+std::string DescribeLoadError(const LoadResult &result);
+std::string DescribeSaveError(const SaveResult &result);

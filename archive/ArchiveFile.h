@@ -1,9 +1,12 @@
 #pragma once
 
+#include "FileReplace.h"
 #include "RecordTable.h"
 
-#include <QByteArray>
-#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 inline constexpr char ARCHIVE_FILE_NAME[] = "Scadiario.TXT";
 
@@ -11,8 +14,8 @@ inline constexpr char ARCHIVE_FILE_NAME[] = "Scadiario.TXT";
 struct FieldLayout
 {
     Column column;
-    qsizetype start; // counted from 0
-    qsizetype width;
+    std::size_t start; // counted from 0
+    std::size_t width;
 };
 inline constexpr FieldLayout FIELD_LAYOUT[COLUMN_COUNT] = {
     {Column::Dates, 0, 10},
@@ -20,7 +23,7 @@ inline constexpr FieldLayout FIELD_LAYOUT[COLUMN_COUNT] = {
     {Column::Notices, 45, 3},
     {Column::Renewals, 48, 12},
 };
-inline constexpr qsizetype LINE_WIDTH = 60;
+inline constexpr std::size_t LINE_WIDTH = 60;
 
 enum class LoadError {
     None,
@@ -31,16 +34,14 @@ enum class LoadError {
     AccessDenied,
     ReadFailed
 };
-enum class SaveError { None, CannotCreate, NotRegularFile, FolderGone, DiskFull, WriteFailed };
-// What stands in the archive's place when it is not a regular file (nor a folder).
-enum class FileKind { Regular, Fifo, CharacterDevice, BlockDevice, Socket, Other };
+using SaveError = ReplaceError;
 
 // The bytes of the archive as loaded: their number and a 128-bit hash of them, enough to tell
 // whether another program has changed the file since.
 struct ArchiveFingerprint
 {
-    qint64 size = -1;
-    quint64 hash[2] = {0, 0};
+    std::int64_t size = -1;
+    std::uint64_t hash[2] = {0, 0};
 
     friend bool operator==(const ArchiveFingerprint &, const ArchiveFingerprint &) = default;
 };
@@ -48,8 +49,8 @@ struct ArchiveFingerprint
 struct LoadResult
 {
     LoadError error = LoadError::None;
-    QString detail;               // the system's own words, when there are any
-    qsizetype recordsLeftOut = 0; // records past the table's room, not loaded
+    std::string detail;                // the system's own words (UTF-8), when there are any
+    std::ptrdiff_t recordsLeftOut = 0; // records past the table's room, not loaded
     FileKind kind = FileKind::Regular;
     ArchiveFingerprint fingerprint;
 };
@@ -57,7 +58,7 @@ struct LoadResult
 struct SaveResult
 {
     SaveError error = SaveError::None;
-    QString detail;
+    std::string detail;
     FileKind kind = FileKind::Regular;
 };
 
@@ -67,19 +68,17 @@ enum class ArchiveState { Unchanged, Changed, Gone };
 
 // The records of an archive's bytes (every line that is not empty), at most as many as the table
 // holds. Returns how many further records the data has.
-qsizetype ParseArchive(const QByteArray &bytes, RecordTable &table);
+std::ptrdiff_t ParseArchive(std::string_view bytes, RecordTable &table);
 // Records 1 to Count as lines of LINE_WIDTH characters, each ended by CR LF.
-QByteArray FormatArchive(const RecordTable &table);
+std::string FormatArchive(const RecordTable &table);
 
 // Only a regular file, or a link to one, is read; it is read in pieces, in bounded memory.
-LoadResult LoadArchive(RecordTable &table, const QString &path = ARCHIVE_FILE_NAME);
+LoadResult LoadArchive(RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME);
 // Whether the file still holds the bytes that were loaded; one that can no longer be read has
 // changed.
-ArchiveState StateSince(const ArchiveFingerprint &loaded, const QString &path = ARCHIVE_FILE_NAME);
-// Replaces the file as a whole or not at all: on failure the old file is left as it was. The new
-// file keeps the old one's owner, group and mode, and it and its folder are flushed to the disk
-// before the save reports success. Where the folder takes no new file, or the new file cannot be
-// given the old one's owner, the archive is written in place; there a full disk still fails
-// before any old byte is touched, but an I/O error or a power cut midway can leave old and new
-// bytes mixed. Anything but a regular file in the archive's place is never replaced.
-SaveResult SaveArchive(const RecordTable &table, const QString &path = ARCHIVE_FILE_NAME);
+ArchiveState StateSince(const ArchiveFingerprint &loaded,
+                        const std::string &path = ARCHIVE_FILE_NAME);
+// Replaces the file as a whole or not at all (ReplaceFileContents): on failure the old file is
+// left as it was, with its owner, group and mode. Anything but a regular file in the archive's
+// place is never replaced.
+SaveResult SaveArchive(const RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME);

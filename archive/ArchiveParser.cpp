@@ -8,42 +8,42 @@
 
 namespace {
 
-constexpr qsizetype RENEWAL_START = FIELD_LAYOUT[3].start;
-constexpr qsizetype MAX_LINE_BYTES = RENEWAL_START + MAX_TEXT_LENGTH;
+constexpr std::size_t RENEWAL_START = FIELD_LAYOUT[3].start;
+constexpr std::size_t MAX_LINE_BYTES = RENEWAL_START + MAX_TEXT_LENGTH;
 
 bool IsLineEnd(unsigned char c)
 {
     return c == '\r' || c == '\n';
 }
 
-qsizetype Find(const char *from, const char *end, char c)
+std::ptrdiff_t Find(const char *from, const char *end, char c)
 {
-    const void *found = std::memchr(from, c, size_t(end - from));
+    const void *found = std::memchr(from, c, std::size_t(end - from));
     return (found ? static_cast<const char *>(found) : end) - from;
 }
 
-QString FieldOf(const QByteArray &line, const FieldLayout &field, bool toLineEnd)
+std::u16string FieldOf(const std::string &line, const FieldLayout &field, bool toLineEnd)
 {
     if (field.start >= line.size())
-        return QString();
-    const qsizetype available = line.size() - field.start;
-    return CodePage::Decode(line.constData() + field.start,
+        return std::u16string();
+    const std::size_t available = line.size() - field.start;
+    return CodePage::Decode(line.data() + field.start,
                             toLineEnd ? available : std::min(available, field.width));
 }
 
 } // namespace
 
-void ArchiveParser::Feed(const char *data, qsizetype size)
+void ArchiveParser::Feed(const char *data, std::size_t size)
 {
     const char *pos = data;
     const char *const end = data + size;
     // The next CR and the next LF are each searched for once and kept, so that data with one kind
     // of line end is not searched to its end for every line.
-    qsizetype nextCr = -1, nextLf = -1;
+    std::ptrdiff_t nextCr = -1, nextLf = -1;
     while (pos < end) {
         if (table.Count() >= RecordTable::MAX_RECORDS && !inLine)
             return Count(pos, end);
-        const qsizetype at = pos - data;
+        const std::ptrdiff_t at = pos - data;
         if (nextCr < at)
             nextCr = at + Find(pos, end, '\r');
         if (nextLf < at)
@@ -51,8 +51,8 @@ void ArchiveParser::Feed(const char *data, qsizetype size)
         const char *const stop = data + std::min(nextCr, nextLf);
         if (stop > pos) {
             inLine = true;
-            const qsizetype room = MAX_LINE_BYTES - line.size();
-            line.append(pos, std::min<qsizetype>(room, stop - pos));
+            const std::size_t room = MAX_LINE_BYTES - line.size();
+            line.append(pos, std::min(room, std::size_t(stop - pos)));
         }
         if (stop == end)
             return;
@@ -61,7 +61,7 @@ void ArchiveParser::Feed(const char *data, qsizetype size)
     }
 }
 
-qsizetype ArchiveParser::Finish()
+std::ptrdiff_t ArchiveParser::Finish()
 {
     EndLine();
     return leftOut;
@@ -79,7 +79,7 @@ void ArchiveParser::EndLine()
     } else {
         ++leftOut;
     }
-    line.resize(0);
+    line.clear();
 }
 
 // Once the table is full, a record is only counted: each line end that closes a line that is not
@@ -88,12 +88,12 @@ void ArchiveParser::EndLine()
 void ArchiveParser::Count(const char *from, const char *end)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(from);
-    const qsizetype size = end - from;
-    const auto closes = [p](qsizetype i) {
+    const std::ptrdiff_t size = end - from;
+    const auto closes = [p](std::ptrdiff_t i) {
         return static_cast<unsigned char>(int(!IsLineEnd(p[i - 1])) & int(IsLineEnd(p[i])));
     };
-    qsizetype closed = inLine && IsLineEnd(p[0]);
-    qsizetype i = 1;
+    std::ptrdiff_t closed = inLine && IsLineEnd(p[0]);
+    std::ptrdiff_t i = 1;
     constexpr int BLOCK = 64;
     for (; i + BLOCK <= size; i += BLOCK) {
         unsigned char inBlock = 0;

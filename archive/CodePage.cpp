@@ -27,52 +27,60 @@ char EncodeChar(char32_t c)
     return static_cast<char>(0x80 + (found - HIGH_CONTROLS.begin()));
 }
 
-// Whether any byte is one of 0x80 to 0x9F: a loop without an early exit, which compilers vectorise.
-bool HasHighControls(const char *bytes, qsizetype size)
+bool IsHighSurrogate(char16_t unit)
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes);
-    unsigned char any = 0;
-    for (qsizetype i = 0; i < size; ++i)
-        any |= (data[i] & 0xE0) == 0x80;
-    return any != 0;
+    return (unit & 0xFC00) == 0xD800;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return (unit & 0xFC00) == 0xDC00;
 }
 
 } // namespace
 
-QString Decode(const char *bytes, qsizetype size)
+std::u16string Decode(const char *bytes, std::size_t size)
 {
-    QString text = QString::fromLatin1(bytes, size);
-    if (!HasHighControls(bytes, size))
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes);
+    std::u16string text(size, u'\0');
+    char16_t *out = text.data();
+    // Widened as Latin-1, in a loop without an early exit that compilers vectorise; only the bytes
+    // 0x80 to 0x9F then need another look.
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        out[i] = data[i];
+        high |= (data[i] & 0xE0) == 0x80;
+    }
+    if (!high)
         return text;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80 && byte < 0xA0)
-            text[i] = QChar(HIGH_CONTROLS[byte - 0x80]);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] >= 0x80 && data[i] < 0xA0)
+            out[i] = HIGH_CONTROLS[data[i] - 0x80];
     }
     return text;
 }
 
-void AppendField(QByteArray &out, const QString &text, qsizetype width)
+void AppendField(std::string &out, std::u16string_view text, std::size_t width)
 {
-    const qsizetype at = out.size();
+    const std::size_t at = out.size();
     out.resize(at + width);
     char *field = out.data() + at;
-    const QChar *source = text.constData();
-    const qsizetype size = text.size();
+    const char16_t *source = text.data();
+    const std::size_t size = text.size();
     // Most text is printable ASCII: copied as it is, with no further question.
-    qsizetype i = 0;
-    for (const qsizetype plain = std::min(size, width);
-         i < plain && char16_t(source[i].unicode() - 0x20) < 0x60; ++i)
-        field[i] = char(source[i].unicode());
-    qsizetype written = i;
+    std::size_t i = 0;
+    for (const std::size_t plain = std::min(size, width);
+         i < plain && char16_t(source[i] - 0x20) < 0x60; ++i)
+        field[i] = char(source[i]);
+    std::size_t written = i;
     for (; i < size && written < width; ++written) {
-        const QChar unit = source[i++];
-        char32_t c = unit.unicode();
-        if (unit.isHighSurrogate() && i < size && source[i].isLowSurrogate())
-            c = QChar::surrogateToUcs4(unit, source[i++]);
+        const char16_t unit = source[i++];
+        char32_t c = unit;
+        if (IsHighSurrogate(unit) && i < size && IsLowSurrogate(source[i]))
+            c = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(source[i++]) - 0xDC00);
         field[written] = EncodeChar(c);
     }
-    std::memset(field + written, ' ', size_t(width - written));
+    std::memset(field + written, ' ', width - written);
 }
 
 } // namespace CodePage

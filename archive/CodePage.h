@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 // Windows-1252, the code page archives of this kind are written in. Every byte decodes to one
 // character and that character encodes back to the same byte, but for CR and LF, which end lines
@@ -9,11 +10,11 @@
 // 0x90, 0x9D) stand for the control characters of the same value.
 namespace CodePage {
 
-QString Decode(const char *bytes, qsizetype size);
+std::u16string Decode(const char *bytes, std::size_t size);
 
 // Appends the text's first width characters, one byte each (a character outside the basic plane
 // counts once), padded with spaces to width. A character the code page lacks becomes '?'; a CR or
 // LF becomes a space, so that a field never breaks its line.
-void AppendField(QByteArray &out, const QString &text, qsizetype width);
+void AppendField(std::string &out, std::u16string_view text, std::size_t width);
 
 } // namespace CodePage

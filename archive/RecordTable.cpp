@@ -1,21 +1,22 @@
 #include "RecordTable.h"
 
+#include <cassert>
 #include <utility>
 
-const QString &RecordTable::Field(Column column, qint16 slot) const
+const std::u16string &RecordTable::Field(Column column, std::int16_t slot) const
 {
-    Q_ASSERT(slot >= 0 && slot < SLOT_COUNT);
+    assert(slot >= 0 && slot < SLOT_COUNT);
     return columns[static_cast<int>(column)][slot];
 }
 
-QString &RecordTable::slot(Column column, qint16 slot)
+std::u16string &RecordTable::slot(Column column, std::int16_t slot)
 {
-    Q_ASSERT(slot >= 0 && slot < SLOT_COUNT);
+    assert(slot >= 0 && slot < SLOT_COUNT);
     return columns[static_cast<int>(column)][slot];
 }
 
-bool RecordTable::AddLoadedRecord(QString date, QString description, QString notice,
-                                  QString renewal)
+bool RecordTable::AddLoadedRecord(std::u16string date, std::u16string description,
+                                  std::u16string notice, std::u16string renewal)
 {
     if (count >= MAX_RECORDS)
         return false;
@@ -27,7 +28,7 @@ bool RecordTable::AddLoadedRecord(QString date, QString description, QString not
     return true;
 }
 
-void RecordTable::StoreField(Column column, const QString &text)
+void RecordTable::StoreField(Column column, std::u16string_view text)
 {
     slot(column, current) = text;
 }
@@ -56,8 +57,8 @@ bool RecordTable::RemoveCurrent()
 {
     if (count < 1)
         return false;
-    const qint16 last = count - 1;
-    for (qint16 i = current; i <= last; ++i) {
+    const std::int16_t last = count - 1;
+    for (std::int16_t i = current; i <= last; ++i) {
         for (auto &column : columns)
             column[i] = column[i + 1];
     }

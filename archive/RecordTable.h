@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
-
 #include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 // The four fields of a record, in the order they stand in a line of the archive.
 enum class Column { Dates, Descriptions, Notices, Renewals };
@@ -16,20 +16,21 @@ inline constexpr int COLUMN_COUNT = 4;
 class RecordTable
 {
 public:
-    static constexpr qint16 SLOT_COUNT = 1000;
-    static constexpr qint16 MAX_RECORDS = SLOT_COUNT - 1;
+    static constexpr std::int16_t SLOT_COUNT = 1000;
+    static constexpr std::int16_t MAX_RECORDS = SLOT_COUNT - 1;
 
-    qint16 Current() const { return current; }
-    qint16 Count() const { return count; }
-    const QString &Field(Column column, qint16 slot) const;
+    std::int16_t Current() const { return current; }
+    std::int16_t Count() const { return count; }
+    const std::u16string &Field(Column column, std::int16_t slot) const;
 
     // Loading: Current becomes 1 before the file is opened, Count 0 once it is open.
     void BeginLoad() { current = 1; }
     void ForgetRecords() { count = 0; }
     // False, changing nothing, when the table already holds MAX_RECORDS.
-    bool AddLoadedRecord(QString date, QString description, QString notice, QString renewal);
+    bool AddLoadedRecord(std::u16string date, std::u16string description, std::u16string notice,
+                         std::u16string renewal);
 
-    void StoreField(Column column, const QString &text);
+    void StoreField(Column column, std::u16string_view text);
     void MovePrevious();
     void MoveNext();
     // False, changing nothing, when the table is full.
@@ -38,9 +39,9 @@ public:
     bool RemoveCurrent();
 
 private:
-    QString &slot(Column column, qint16 slot);
+    std::u16string &slot(Column column, std::int16_t slot);
 
-    qint16 current = 0;
-    std::array<std::array<QString, SLOT_COUNT>, COLUMN_COUNT> columns;
-    qint16 count = 0;
+    std::int16_t current = 0;
+    std::array<std::array<std::u16string, SLOT_COUNT>, COLUMN_COUNT> columns;
+    std::int16_t count = 0;
 };

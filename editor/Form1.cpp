@@ -5,6 +5,7 @@
 #include "FormLayout.h"
 #include "Messages.h"
 #include "Placement.h"
+#include "Utf16.h"
 
 #include <QAccessibleWidget>
 #include <QDir>
@@ -142,7 +143,7 @@ void Form1::ShowRecord()
     const Column columns[] = {Column::Dates, Column::Descriptions, Column::Notices,
                               Column::Renewals};
     for (int i = 0; i < COLUMN_COUNT; ++i) {
-        boxes[i]->setText(table.Field(columns[i], at));
+        boxes[i]->setText(QString::fromStdU16String(table.Field(columns[i], at)));
         boxes[i]->setCursorPosition(0);
         boxes[i]->setReadOnly(!onShow);
         boxes[i]->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
@@ -160,22 +161,22 @@ QString Form1::PositionText() const
 
 void Form1::Text1_Change()
 {
-    table.StoreField(Column::Dates, Text1->text());
+    table.StoreField(Column::Dates, Utf16(Text1->text()));
 }
 
 void Form1::Text2_Change()
 {
-    table.StoreField(Column::Descriptions, Text2->text());
+    table.StoreField(Column::Descriptions, Utf16(Text2->text()));
 }
 
 void Form1::Text3_Change()
 {
-    table.StoreField(Column::Notices, Text3->text());
+    table.StoreField(Column::Notices, Utf16(Text3->text()));
 }
 
 void Form1::Text4_Change()
 {
-    table.StoreField(Column::Renewals, Text4->text());
+    table.StoreField(Column::Renewals, Utf16(Text4->text()));
 }
 
 void Form1::Command1_Click()

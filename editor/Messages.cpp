@@ -36,18 +36,17 @@ constexpr std::pair<int, const char *> SYSTEM_ERRORS[] = {
     {EINTR, "Operazione interrotta"},
 };
 
-// The detail is the system's text for an error, in the language of the system, or in English
-// where Qt gives its own; it is given in Italian wherever it is one of the errors above.
-QString InItalian(const QString &detail)
+// The detail is the system's text for an error, in the language of the system; it is given in
+// Italian wherever it is one of the errors above.
+std::string InItalian(const std::string &detail)
 {
-    if (detail.isEmpty())
+    if (detail.empty())
         return detail;
     const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    QString italian = detail;
+    std::string italian = detail;
     for (const auto &[number, text] : SYSTEM_ERRORS) {
-        if (detail == QString::fromLocal8Bit(std::strerror(number)) ||
-            (english && detail == QString::fromLatin1(strerror_l(number, english)))) {
-            italian = QString::fromUtf8(text);
+        if (detail == std::strerror(number) || (english && detail == strerror_l(number, english))) {
+            italian = text;
             break;
         }
     }
@@ -68,10 +67,11 @@ namespace Messages {
 
 QString LoadFailed(const LoadResult &result, const QString &folder)
 {
-    const QString failed = QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n"
-                                          "%2\n\n%3")
-                               .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
-                                    DescribeLoadError(WithItalianDetail(result)));
+    const QString failed =
+        QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n"
+                       "%2\n\n%3")
+            .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
+                 QString::fromStdString(DescribeLoadError(WithItalianDetail(result))));
     // Only where there is no file: an empty one made in place of an archive would replace it.
     if (result.error != LoadError::NotFound && result.error != LoadError::IsFolder)
         return failed;
@@ -96,12 +96,13 @@ QString SaveFailed(const SaveResult &result, const QString &folder)
         return QStringLiteral("Non riesco a memorizzare i dati in \"%1\".\n\n%2\n\n"
                               "I dati di questa finestra non si possono più memorizzare: "
                               "chiudendo la finestra le modifiche andranno perse.")
-            .arg(QLatin1String(ARCHIVE_FILE_NAME), DescribeSaveError(result));
+            .arg(QLatin1String(ARCHIVE_FILE_NAME),
+                 QString::fromStdString(DescribeSaveError(result)));
     return QStringLiteral("Non riesco a memorizzare i dati in \"%1\" nella cartella\n%2\n\n%3\n\n"
                           "Le modifiche non sono perse: sono ancora qui. Rimuovete la causa e "
                           "premete di nuovo \"Fine\", oppure chiudete la finestra per rinunciare.")
         .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
-             DescribeSaveError(WithItalianDetail(result)));
+             QString::fromStdString(DescribeSaveError(WithItalianDetail(result))));
 }
 
 QString ArchiveFull()

@@ -6,9 +6,7 @@ namespace {
 
 std::u16string_view Text(const RecordTable &table, Column column, std::int16_t record)
 {
-    const QString &field = table.Field(column, record);
-    return Trimmed(std::u16string_view(reinterpret_cast<const char16_t *>(field.utf16()),
-                                       size_t(field.size())));
+    return Trimmed(table.Field(column, record));
 }
 
 } // namespace

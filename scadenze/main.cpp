@@ -3,15 +3,13 @@
 #include "ArchiveErrors.h"
 #include "ArchiveFile.h"
 #include "Calendar.h"
+#include "CalendarFile.h"
 #include "CommandLine.h"
 #include "DueList.h"
 #include "Notification.h"
 #include "Paths.h"
 #include "Reminders.h"
 #include "Vdir.h"
-
-#include <QSaveFile>
-#include <QString>
 
 #include <csignal>
 #include <cstdio>
@@ -78,13 +76,12 @@ bool WriteCalendar(const std::string &path, const std::string &bytes)
         Print(stdout, bytes);
         return true;
     }
-    QSaveFile file(QString::fromStdString(path));
-    file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit())
+    // A device or a FIFO (/dev/stdout, a pipe to another program) is written to, never replaced.
+    const ReplaceResult written = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
+    if (written.error == ReplaceError::None)
         return true;
     Complain("non riesco a scrivere il calendario in \"" + path + "\" (" +
-             file.errorString().toStdString() + ")");
+             DescribeCalendarError(written) + ")");
     return false;
 }
 
@@ -103,11 +100,10 @@ std::optional<Interpretation> ReadReminders(const std::string &folder)
     // Let go with the process rather than text by text: freeing its 4000 texts one by one would
     // add 7% to a run.
     static RecordTable *const table = new RecordTable;
-    const LoadResult loaded = LoadArchive(*table, QString::fromStdString(ArchivePath(folder)));
+    const LoadResult loaded = LoadArchive(*table, ArchivePath(folder));
     if (loaded.error != LoadError::None) {
         Complain(std::string("non riesco ad aprire l'archivio \"") + ARCHIVE_FILE_NAME +
-                 "\" nella cartella " + AbsolutePath(folder) + ": " +
-                 DescribeLoadError(loaded).toStdString());
+                 "\" nella cartella " + AbsolutePath(folder) + ": " + DescribeLoadError(loaded));
         return std::nullopt;
     }
     if (loaded.recordsLeftOut > 0) {

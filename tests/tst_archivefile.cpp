@@ -12,12 +12,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 using Record = QStringList; // date, description, notice, renewal
@@ -35,7 +37,7 @@ QList<Record> RecordsOf(const RecordTable &table)
     for (qint16 n = 1; n <= table.Count(); ++n) {
         Record r;
         for (const FieldLayout &f : FIELD_LAYOUT)
-            r << table.Field(f.column, n);
+            r << QText(table.Field(f.column, n));
         records << r;
     }
     return records;
@@ -120,7 +122,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QList<Record>, records);
         RecordTable table = TableOf({});
-        QCOMPARE(ParseArchive(bytes, table), 0);
+        QCOMPARE(ParseArchive(View(bytes), table), 0);
         QCOMPARE(RecordsOf(table), records);
         QCOMPARE(table.Current(), 1);
     }
@@ -144,15 +146,15 @@ private slots:
     {
         QFETCH(QList<Record>, records);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(FormatArchive(TableOf(records)), bytes);
+        QCOMPARE(QBytes(FormatArchive(TableOf(records))), bytes);
     }
 
     void programsFileLoadsAndSavesUnchanged()
     {
         RecordTable table;
-        QCOMPARE(ParseArchive(THREE_RECORDS, table), 0);
+        QCOMPARE(ParseArchive(View(THREE_RECORDS), table), 0);
         QCOMPARE(table.Count(), 3);
-        QCOMPARE(FormatArchive(table), THREE_RECORDS);
+        QCOMPARE(QBytes(FormatArchive(table)), THREE_RECORDS);
         QCOMPARE(THREE_RECORDS.size(), 186);
     }
 
@@ -168,9 +170,9 @@ private slots:
         for (int line = 0; line < 5; ++line)
             file += bytes.mid(line * LINE_WIDTH, LINE_WIDTH) + "\r\n";
         RecordTable table;
-        ParseArchive(file, table);
+        ParseArchive(View(file), table);
         QCOMPARE(table.Count(), 5);
-        QCOMPARE(FormatArchive(table), file);
+        QCOMPARE(QBytes(FormatArchive(table)), file);
     }
 
     void recordsPastTheTableAreCounted_data()
@@ -179,6 +181,8 @@ private slots:
         QTest::addColumn<int>("leftOut");
         QTest::newRow("999 fit") << Lines(999) << 0;
         QTest::newRow("1005 lines") << Lines(1005) << 6;
+        QTest::newRow("1003 lines, the last without line end") << Lines(1003).chopped(2) << 4;
+        QTest::newRow("1000 lines, the last without line end") << Lines(1000).chopped(2) << 1;
         QTest::newRow("empty lines between are no records") << Lines(1000) + "\r\n" + Lines(5) << 6;
         QTest::newRow("empty lines do not count")
             << "\r\n" + Lines(1002).replace("\r\n", "\r\n\n\r") << 3;
@@ -188,9 +192,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, leftOut);
         RecordTable table;
-        QCOMPARE(ParseArchive(bytes, table), leftOut);
+        QCOMPARE(ParseArchive(View(bytes), table), leftOut);
         QCOMPARE(table.Count(), 999);
-        QCOMPARE(table.Field(Column::Dates, 999), "999.......");
+        QCOMPARE(QText(table.Field(Column::Dates, 999)), "999.......");
     }
 
     void loadFromWorkingDirectory()
@@ -288,7 +292,7 @@ private slots:
                                                        QFile::ReadOwner | QFile::WriteOwner |
                                                        QFile::ExeOwner));
         const int status = RunUnprivileged([this] {
-            return int(SaveArchive(TableOf({{"a", "b", "c", "d"}}), archive).error);
+            return int(SaveArchive(TableOf({{"a", "b", "c", "d"}}), NativePath(archive)).error);
         });
         QCOMPARE(status, int(SaveError::None));
         QCOMPARE(ReadBytes(archive), "a" + QByteArray(9, ' ') + "b" + QByteArray(34, ' ') + "c  d" +
@@ -319,16 +323,21 @@ private slots:
             tight.rlim_cur = 300;
             const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-            error = SaveArchive(table).error;
+            const SaveResult saved = SaveArchive(table);
+            error = saved.error;
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
             std::signal(SIGXFSZ, oldHandler);
             QCOMPARE(ReadBytes(archive), THREE_RECORDS);
+            QCOMPARE(saved.error, SaveError::FileTooLarge);
+            QVERIFY(QString::fromStdString(DescribeSaveError(saved))
+                        .startsWith(QString::fromUtf8("Il file supera il limite alla dimensione "
+                                                      "dei file imposto a questo programma.")));
         } else {
             QVERIFY(WriteBytes(archive, THREE_RECORDS));
             QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadOther));
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7777)));
-            error =
-                SaveError(RunUnprivileged([&] { return int(SaveArchive(table, archive).error); }));
+            error = SaveError(RunUnprivileged(
+                [&] { return int(SaveArchive(table, NativePath(archive)).error); }));
             QCOMPARE(ReadBytes(archive), THREE_RECORDS);
         }
         QVERIFY(error != SaveError::None);
@@ -362,18 +371,19 @@ private slots:
         QFETCH(int, count);
         QFETCH(QString, firstDate);
         RecordTable table;
-        const qsizetype leftOut = ParseArchive(bytes, table);
+        const qsizetype leftOut = ParseArchive(View(bytes), table);
         QCOMPARE(table.Count(), count);
-        QCOMPARE(table.Field(Column::Dates, 1), firstDate);
+        QCOMPARE(QText(table.Field(Column::Dates, 1)), firstDate);
         QCOMPARE(leftOut, count == 999 ? 100'000 - 999 : 0);
         QVERIFY(table.Field(Column::Renewals, 1).size() <= 1000);
-        const QByteArray stored = FormatArchive(table);
+        const QByteArray stored = QBytes(FormatArchive(table));
         QCOMPARE(stored.size(), count * 62);
-        if (bytes.size() < 100 && bytes.endsWith("\r\n") && bytes.size() - 2 <= LINE_WIDTH)
+        if (bytes.size() < 100 && bytes.endsWith("\r\n") &&
+            bytes.size() - 2 <= qsizetype(LINE_WIDTH))
             QCOMPARE(stored.left(bytes.size() - 2), bytes.left(bytes.size() - 2));
         RecordTable again;
-        ParseArchive(stored, again);
-        QCOMPARE(FormatArchive(again), stored);
+        ParseArchive(View(stored), again);
+        QCOMPARE(QBytes(FormatArchive(again)), stored);
     }
 
     void saveLoadSaveIsStable()
@@ -392,11 +402,11 @@ private slots:
                     r << text;
                 }
             }
-            const QByteArray first = FormatArchive(TableOf(records));
+            const QByteArray first = QBytes(FormatArchive(TableOf(records)));
             RecordTable loaded;
-            QCOMPARE(ParseArchive(first, loaded), 0);
+            QCOMPARE(ParseArchive(View(first), loaded), 0);
             QCOMPARE(loaded.Count(), records.size());
-            QCOMPARE(FormatArchive(loaded), first);
+            QCOMPARE(QBytes(FormatArchive(loaded)), first);
         }
     }
 
@@ -417,13 +427,13 @@ private slots:
         const LoadResult result = LoadArchive(table);
         QCOMPARE(result.error, LoadError::None);
         QCOMPARE(table.Count(), 5);
-        QCOMPARE(table.Field(Column::Dates, 2), "0123456789");
-        QCOMPARE(table.Field(Column::Descriptions, 2), "straddling");
-        QCOMPARE(table.Field(Column::Dates, 3), "bbbbbbbbbb");
-        QCOMPARE(table.Field(Column::Dates, 4), "D.........");
+        QCOMPARE(QText(table.Field(Column::Dates, 2)), "0123456789");
+        QCOMPARE(QText(table.Field(Column::Descriptions, 2)), "straddling");
+        QCOMPARE(QText(table.Field(Column::Dates, 3)), "bbbbbbbbbb");
+        QCOMPARE(QText(table.Field(Column::Dates, 4)), "D.........");
         // The renewal is cut at 1,000 characters; what is stored (its first 12) is unchanged.
-        QCOMPARE(table.Field(Column::Renewals, 4), QString(1000, 'r'));
-        QCOMPARE(table.Field(Column::Dates, 5), "last");
+        QCOMPARE(QText(table.Field(Column::Renewals, 4)), QString(1000, 'r'));
+        QCOMPARE(QText(table.Field(Column::Dates, 5)), "last");
         QCOMPARE(result.fingerprint.size, bytes.size());
     }
 
@@ -433,7 +443,7 @@ private slots:
         RecordTable table;
         const LoadResult result = LoadArchive(table);
         QCOMPARE(result.recordsLeftOut, 40'000 - 999);
-        QCOMPARE(table.Field(Column::Dates, 999), "999.......");
+        QCOMPARE(QText(table.Field(Column::Dates, 999)), "999.......");
     }
 
     // Only a regular file, or a link to one, is an archive: anything else is named, never read
@@ -487,12 +497,13 @@ private slots:
         const LoadResult loaded = LoadArchive(table);
         QCOMPARE(loaded.error, LoadError::NotRegularFile);
         QCOMPARE(loaded.kind, kind);
-        QVERIFY2(DescribeLoadError(loaded).contains(named), qPrintable(DescribeLoadError(loaded)));
+        QVERIFY2(QString::fromStdString(DescribeLoadError(loaded)).contains(named),
+                 DescribeLoadError(loaded).c_str());
         QCOMPARE(table.Count(), 0);
 
         const SaveResult saved = SaveArchive(TableOf({{"a", "b", "c", "d"}}));
         QCOMPARE(saved.error, SaveError::NotRegularFile);
-        QVERIFY(DescribeSaveError(saved).contains(named));
+        QVERIFY(QString::fromStdString(DescribeSaveError(saved)).contains(named));
         struct stat after
         {
         };
@@ -551,13 +562,32 @@ private slots:
         QCOMPARE(StateSince(loaded.fingerprint), state);
     }
 
+    // Through the temporary file that replaces it, the archive keeps its owner, its group (a group
+    // shared with others too) and its mode.
+    void saveKeepsOwnerGroupAndMode_data()
+    {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("another user's") << 65534u << 65534u << 0604u;
+        QTest::newRow("own, in a shared group") << 0u << 65534u << 0660u;
+        QTest::newRow("another user's, in the saver's group") << 65534u << 0u << 0640u;
+        QTest::newRow("set-group-ID kept") << 0u << 65534u << 02660u;
+    }
     void saveKeepsOwnerGroupAndMode()
     {
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
         if (geteuid() != 0)
-            QSKIP("giving the archive to another user needs root");
+            QSKIP("giving the archive to another user or group needs root");
         QVERIFY(WriteBytes(archive, THREE_RECORDS));
-        QCOMPARE(chown(QFile::encodeName(archive), 65534, 65534), 0);
-        QCOMPARE(chmod(QFile::encodeName(archive), 0604), 0);
+        QCOMPARE(chown(QFile::encodeName(archive), owner, group), 0);
+        QCOMPARE(chmod(QFile::encodeName(archive), mode), 0);
+        struct stat before
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(archive), &before), 0);
         QCOMPARE(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}})).error,
                  SaveError::None);
         QCOMPARE(ReadBytes(archive), THREE_RECORDS.left(62));
@@ -565,9 +595,67 @@ private slots:
         {
         };
         QCOMPARE(stat(QFile::encodeName(archive), &after), 0);
-        QCOMPARE(after.st_uid, uid_t(65534));
-        QCOMPARE(after.st_gid, gid_t(65534));
-        QCOMPARE(after.st_mode & 07777, mode_t(0604));
+        QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
+        QCOMPARE(after.st_uid, uid_t(owner));
+        QCOMPARE(after.st_gid, gid_t(group));
+        QCOMPARE(after.st_mode & 07777, mode_t(mode));
+    }
+
+    // What is not a regular file is written to in place when the caller asks for it, as cp does:
+    // it keeps its inode and its type, and no file is made beside it.
+    void writeInPlaceIntoWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::newRow("FIFO with a reader") << "fifo";
+        QTest::newRow("character device node") << "char";
+    }
+    void writeInPlaceIntoWhatIsNotAFile()
+    {
+        QFETCH(QString, make);
+        const std::string name = "target";
+        const std::string bytes = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+        if (make == "fifo") {
+            QCOMPARE(mkfifo(name.c_str(), 0644), 0);
+        } else {
+            if (geteuid() != 0)
+                QSKIP("making a device node needs root");
+            // Numbered as the null device: written bytes go nowhere, and nothing else is touched.
+            QCOMPARE(mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        }
+        struct stat before
+        {
+        };
+        QCOMPARE(lstat(name.c_str(), &before), 0);
+        std::string read;
+        std::thread reader;
+        if (make == "fifo") {
+            reader = std::thread([&] {
+                const int fd = open(name.c_str(), O_RDONLY);
+                char buffer[256];
+                for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+                    read.append(buffer, std::size_t(got));
+                close(fd);
+            });
+        }
+        const ReplaceResult result = ReplaceFileContents(name, bytes, NotRegular::WriteInPlace);
+        if (reader.joinable())
+            reader.join();
+        QCOMPARE(result.error, ReplaceError::None);
+        QCOMPARE(result.kind, make == "fifo" ? FileKind::Fifo : FileKind::CharacterDevice);
+        if (make == "fifo")
+            QCOMPARE(QByteArray::fromStdString(read), QByteArray::fromStdString(bytes));
+        struct stat after
+        {
+        };
+        QCOMPARE(lstat(name.c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{"target"});
+        // Refused, it is left alone.
+        QCOMPARE(ReplaceFileContents(name, bytes, NotRegular::Refuse).error,
+                 ReplaceError::NotRegularFile);
     }
 
     // The new file cannot be given to the archive's owner: the archive is written in place, so it
@@ -582,7 +670,8 @@ private slots:
         };
         QCOMPARE(stat(QFile::encodeName(archive), &before), 0);
         const int status = RunUnprivileged([this] {
-            return int(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}}), archive)
+            return int(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}}),
+                                   NativePath(archive))
                            .error);
         });
         QCOMPARE(status, int(SaveError::None));
@@ -611,7 +700,7 @@ private slots:
         QCOMPARE(StateSince(loaded.fingerprint), ArchiveState::Gone);
         const SaveResult saved = SaveArchive(table);
         QCOMPARE(saved.error, SaveError::FolderGone);
-        QVERIFY(DescribeSaveError(saved).contains("non esiste più"));
+        QVERIFY(QString::fromStdString(DescribeSaveError(saved)).contains("non esiste più"));
         QCOMPARE(LoadArchive(table).error, LoadError::FolderGone);
     }
 };

@@ -1,4 +1,5 @@
 #include "CodePage.h"
+#include "Fixtures.h"
 
 #include <QTest>
 
@@ -12,14 +13,14 @@ private slots:
         QByteArray all;
         for (int b = 0; b < 256; ++b)
             all.append(char(b));
-        const QString text = CodePage::Decode(all.constData(), all.size());
+        const QString text = QText(CodePage::Decode(all.constData(), all.size()));
         QCOMPARE(text.size(), 256);
-        QByteArray back;
-        CodePage::AppendField(back, text, 256);
+        std::string back;
+        CodePage::AppendField(back, text.toStdU16String(), 256);
         QByteArray expected = all;
         expected[0x0A] = ' ';
         expected[0x0D] = ' ';
-        QCOMPARE(back, expected);
+        QCOMPARE(QBytes(back), expected);
     }
 
     void characters_data()
@@ -40,10 +41,10 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(CodePage::Decode(bytes.constData(), bytes.size()), text);
-        QByteArray out;
-        CodePage::AppendField(out, text, bytes.size());
-        QCOMPARE(out, bytes);
+        QCOMPARE(QText(CodePage::Decode(bytes.constData(), bytes.size())), text);
+        std::string out;
+        CodePage::AppendField(out, text.toStdU16String(), bytes.size());
+        QCOMPARE(QBytes(out), bytes);
     }
 
     void fields_data()
@@ -70,9 +71,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, width);
         QFETCH(QByteArray, bytes);
-        QByteArray out(">");
-        CodePage::AppendField(out, text, width);
-        QCOMPARE(out, ">" + bytes);
+        std::string out(">");
+        CodePage::AppendField(out, text.toStdU16String(), width);
+        QCOMPARE(QBytes(out), ">" + bytes);
     }
 };
 

@@ -279,13 +279,13 @@ private slots:
         Click(2);
         QCOMPARE(Text(5)->text(), " 2/ 3");
         Type(2, "Caldaia");
-        QCOMPARE(form->Records().Field(Column::Descriptions, 2), "Caldaia");
+        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 2)), "Caldaia");
         QTest::keyClick(Text(2), Qt::Key_Backspace);
-        QCOMPARE(form->Records().Field(Column::Descriptions, 2), "Caldai");
+        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 2)), "Caldai");
         Type(3, "-7");
-        QCOMPARE(form->Records().Field(Column::Notices, 2), "-7");
+        QCOMPARE(QText(form->Records().Field(Column::Notices, 2)), "-7");
         Type(4, "3 mesi");
-        QCOMPARE(form->Records().Field(Column::Renewals, 2), "3 mesi");
+        QCOMPARE(QText(form->Records().Field(Column::Renewals, 2)), "3 mesi");
         AltKey(Qt::Key_A, 4);
         QCOMPARE(Shown(), QStringList({"", "", "", "", " 4/ 4"}));
         Type(1, "01/12/2027");
@@ -589,9 +589,9 @@ private slots:
             QVERIFY(drop.isAccepted());
         }
         QCOMPARE(Text(2)->text(), "multi line paste");
-        QCOMPARE(form->Records().Field(Column::Descriptions, 1), "multi line paste");
+        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 1)), "multi line paste");
         QTest::keyClicks(Text(2), "!");
-        QCOMPARE(form->Records().Field(Column::Descriptions, 1), "multi line paste!");
+        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 1)), "multi line paste!");
         boxes->PressKey(Qt::Key_Return);
         Click(1);
         QCOMPARE(ReadBytes(Archive()), Line("01/01/2027", "multi line paste!", "-5", "1 anno") + B);
@@ -770,11 +770,12 @@ private slots:
     {
         QFETCH(QString, detail);
         QFETCH(QString, shown);
-        const QString saving = Messages::SaveFailed({SaveError::WriteFailed, detail}, "/casa");
+        const QString saving =
+            Messages::SaveFailed({SaveError::WriteFailed, detail.toStdString()}, "/casa");
         QVERIFY2(saving.contains(shown), qPrintable(saving));
         LoadResult unread;
         unread.error = LoadError::ReadFailed;
-        unread.detail = detail;
+        unread.detail = detail.toStdString();
         const QString loading = Messages::LoadFailed(unread, "/casa");
         QVERIFY2(loading.contains(shown), qPrintable(loading));
     }
@@ -788,9 +789,10 @@ private slots:
             << "folder"
             << "Non riesco a memorizzare"
             << "(Il nome di file fa riferimento ad una cartella)";
-        QTest::newRow("file size limit") << "fsize"
-                                         << "Errore di scrittura"
-                                         << "(Errore sconosciuto)";
+        QTest::newRow("file size limit")
+            << "fsize"
+            << "Il file supera il limite alla dimensione dei file imposto a questo programma."
+            << "(File troppo grande)";
         QTest::newRow("disk full") << "disk"
                                    << "Il disco è pieno"
                                    << "(Spazio esaurito sul dispositivo)";

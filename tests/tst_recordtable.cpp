@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "RecordTable.h"
 
 #include <QStringList>
@@ -5,13 +6,14 @@
 
 namespace {
 
-RecordTable TableOf(const QStringList &descriptions)
+RecordTable TableOfDescriptions(const QStringList &descriptions)
 {
     RecordTable table;
     table.BeginLoad();
     table.ForgetRecords();
     for (const QString &d : descriptions)
-        table.AddLoadedRecord("date " + d, d, "n" + d, "r" + d);
+        table.AddLoadedRecord(("date " + d).toStdU16String(), d.toStdU16String(),
+                              ("n" + d).toStdU16String(), ("r" + d).toStdU16String());
     return table;
 }
 
@@ -19,7 +21,7 @@ QStringList Descriptions(const RecordTable &table, qint16 from, qint16 to)
 {
     QStringList out;
     for (qint16 n = from; n <= to; ++n)
-        out << table.Field(Column::Descriptions, n);
+        out << QText(table.Field(Column::Descriptions, n));
     return out;
 }
 
@@ -35,18 +37,18 @@ private slots:
         RecordTable table;
         QCOMPARE(table.Current(), 0);
         QCOMPARE(table.Count(), 0);
-        QCOMPARE(table.Field(Column::Renewals, RecordTable::SLOT_COUNT - 1), QString());
+        QCOMPARE(QText(table.Field(Column::Renewals, RecordTable::SLOT_COUNT - 1)), QString());
     }
 
     void loadedRecordsFillSlotsFromOne()
     {
-        RecordTable table = TableOf({"A", "B"});
+        RecordTable table = TableOfDescriptions({"A", "B"});
         QCOMPARE(table.Current(), 1);
         QCOMPARE(table.Count(), 2);
-        QCOMPARE(table.Field(Column::Dates, 2), "date B");
-        QCOMPARE(table.Field(Column::Notices, 2), "nB");
-        QCOMPARE(table.Field(Column::Renewals, 1), "rA");
-        QCOMPARE(table.Field(Column::Descriptions, 0), QString());
+        QCOMPARE(QText(table.Field(Column::Dates, 2)), "date B");
+        QCOMPARE(QText(table.Field(Column::Notices, 2)), "nB");
+        QCOMPARE(QText(table.Field(Column::Renewals, 1)), "rA");
+        QCOMPARE(QText(table.Field(Column::Descriptions, 0)), QString());
     }
 
     void browsing_data()
@@ -65,7 +67,7 @@ private slots:
         QFETCH(QStringList, records);
         QFETCH(QString, moves);
         QFETCH(int, expected);
-        RecordTable table = TableOf(records);
+        RecordTable table = TableOfDescriptions(records);
         for (QChar move : moves)
             move == '+' ? table.MoveNext() : table.MovePrevious();
         QCOMPARE(table.Current(), expected);
@@ -73,7 +75,7 @@ private slots:
 
     void browsingAfterLastRemovedStaysAtZero()
     {
-        RecordTable table = TableOf({"A"});
+        RecordTable table = TableOfDescriptions({"A"});
         QVERIFY(table.RemoveCurrent());
         table.MoveNext();
         table.MovePrevious();
@@ -94,7 +96,7 @@ private slots:
         QFETCH(int, at);
         QFETCH(QStringList, left);
         QFETCH(int, current);
-        RecordTable table = TableOf({"A", "B", "C"});
+        RecordTable table = TableOfDescriptions({"A", "B", "C"});
         while (table.Current() < at)
             table.MoveNext();
         QVERIFY(table.RemoveCurrent());
@@ -102,44 +104,44 @@ private slots:
         QCOMPARE(table.Current(), current);
         QCOMPARE(Descriptions(table, 1, 2), left);
         // The slot that fell out of use keeps a copy of the record that was last.
-        QCOMPARE(table.Field(Column::Descriptions, 3), "C");
-        QCOMPARE(table.Field(Column::Renewals, 3), "rC");
-        QCOMPARE(table.Field(Column::Notices, 2), "n" + left[1]);
+        QCOMPARE(QText(table.Field(Column::Descriptions, 3)), "C");
+        QCOMPARE(QText(table.Field(Column::Renewals, 3)), "rC");
+        QCOMPARE(QText(table.Field(Column::Notices, 2)), "n" + left[1]);
     }
 
     void removingTheOnlyRecordLeavesSlotZero()
     {
-        RecordTable table = TableOf({"A"});
+        RecordTable table = TableOfDescriptions({"A"});
         QVERIFY(table.RemoveCurrent());
         QCOMPARE(table.Count(), 0);
         QCOMPARE(table.Current(), 0);
-        table.StoreField(Column::Dates, "typed");
-        QCOMPARE(table.Field(Column::Dates, 0), "typed");
-        QCOMPARE(table.Field(Column::Dates, 1), "date A");
+        table.StoreField(Column::Dates, u"typed");
+        QCOMPARE(QText(table.Field(Column::Dates, 0)), "typed");
+        QCOMPARE(QText(table.Field(Column::Dates, 1)), "date A");
     }
 
     void appendShowsWhatTheSlotHeld()
     {
-        RecordTable table = TableOf({"A", "B", "C"});
+        RecordTable table = TableOfDescriptions({"A", "B", "C"});
         table.MoveNext();
         table.MoveNext();
         QVERIFY(table.RemoveCurrent());
         QVERIFY(table.AppendRecord());
         QCOMPARE(table.Current(), 3);
         QCOMPARE(table.Count(), 3);
-        QCOMPARE(table.Field(Column::Descriptions, 3), "C");
-        QCOMPARE(table.Field(Column::Dates, 3), "date C");
+        QCOMPARE(QText(table.Field(Column::Descriptions, 3)), "C");
+        QCOMPARE(QText(table.Field(Column::Dates, 3)), "date C");
     }
 
     void textStoredOnEmptyArchiveBecomesRecordOnAppend()
     {
-        RecordTable table = TableOf({});
-        table.StoreField(Column::Descriptions, "held");
+        RecordTable table = TableOfDescriptions({});
+        table.StoreField(Column::Descriptions, u"held");
         QCOMPARE(table.Count(), 0);
         QVERIFY(table.AppendRecord());
         QCOMPARE(table.Current(), 1);
         QCOMPARE(table.Count(), 1);
-        QCOMPARE(table.Field(Column::Descriptions, 1), "held");
+        QCOMPARE(QText(table.Field(Column::Descriptions, 1)), "held");
     }
 
     void fullTableRefusesAppendAndLoad()
@@ -148,14 +150,14 @@ private slots:
         table.BeginLoad();
         table.ForgetRecords();
         for (int n = 1; n <= RecordTable::MAX_RECORDS; ++n)
-            QVERIFY(table.AddLoadedRecord("d", QString::number(n), "", ""));
-        QVERIFY(!table.AddLoadedRecord("d", "1000", "", ""));
+            QVERIFY(table.AddLoadedRecord(u"d", QString::number(n).toStdU16String(), u"", u""));
+        QVERIFY(!table.AddLoadedRecord(u"d", u"1000", u"", u""));
         while (table.Current() < table.Count())
             table.MoveNext();
         QVERIFY(!table.AppendRecord());
         QCOMPARE(table.Count(), RecordTable::MAX_RECORDS);
         QCOMPARE(table.Current(), RecordTable::MAX_RECORDS);
-        QCOMPARE(table.Field(Column::Descriptions, 999), "999");
+        QCOMPARE(QText(table.Field(Column::Descriptions, 999)), "999");
     }
 
     void removeWithNoRecordChangesNothing_data()
@@ -167,7 +169,7 @@ private slots:
     void removeWithNoRecordChangesNothing()
     {
         QFETCH(bool, justLoaded);
-        RecordTable table = TableOf(justLoaded ? QStringList{} : QStringList{"A"});
+        RecordTable table = TableOfDescriptions(justLoaded ? QStringList{} : QStringList{"A"});
         if (!justLoaded)
             QVERIFY(table.RemoveCurrent());
         const qint16 current = table.Current();

@@ -6,12 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -50,9 +54,9 @@ private slots:
         if (!full.disk.mounted())
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(full.Fill());
-        const SaveResult result = SaveArchive(Records(999), full.archive);
+        const SaveResult result = SaveArchive(Records(999), NativePath(full.archive));
         QCOMPARE(result.error, SaveError::DiskFull);
-        QVERIFY(!result.detail.isEmpty());
+        QVERIFY(!result.detail.empty());
         QCOMPARE(ReadBytes(full.archive), full.old);
         QStringList left = QDir(full.dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
@@ -68,29 +72,89 @@ private slots:
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(full.Fill());
         QVERIFY(QFile::setPermissions(full.archive, QFile::Permissions(0x6666)));
-        const int status =
-            RunUnprivileged([&] { return int(SaveArchive(Records(999), full.archive).error); });
+        const int status = RunUnprivileged(
+            [&] { return int(SaveArchive(Records(999), NativePath(full.archive)).error); });
         QCOMPARE(status, int(SaveError::DiskFull));
         QCOMPARE(ReadBytes(full.archive), full.old);
     }
 
     // A save reported done survives a power cut right after it: the new file and the folder that
-    // names it are both on the disk. Cut on a real ext4, whose journal is left unwritten.
+    // names it are both on the disk. Cut on a real ext4, whose journal is left unwritten. The
+    // archive replaced beside itself, written in place (its folder takes no new file), and
+    // replaced in another folder through a symbolic link.
+    void powerCutAfterSave_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("replaced") << "replace";
+        QTest::newRow("in place") << "in place";
+        QTest::newRow("through a link into another folder") << "link";
+    }
     void powerCutAfterSave()
     {
+        QFETCH(QString, how);
         Ext4Disk disk;
         if (!disk.mounted())
             QSKIP(qPrintable("needs a real ext4 in a loop device: " + disk.why()));
-        const QString archive = QDir(disk.folder()).filePath(ARCHIVE_FILE_NAME);
+        const QDir root(disk.folder());
+        QString archive = root.filePath(ARCHIVE_FILE_NAME);
         const QByteArray old = "01/01/2027Vecchio" + QByteArray(28, ' ') + "-5 1 anno      \r\n";
-        QVERIFY(WriteBytes(archive, old));
+        QString file = archive;
+        if (how == "link") {
+            QVERIFY(root.mkpath("a/b"));
+            QVERIFY(root.mkpath("real"));
+            file = root.filePath("real/archive.txt");
+            archive = root.filePath("a/b/" + QString(ARCHIVE_FILE_NAME));
+            QVERIFY(QFile::link(file, archive));
+        }
+        QVERIFY(WriteBytes(file, old));
+        if (how == "in place") {
+            QCOMPARE(chmod(QFile::encodeName(file), 0666), 0);
+            QCOMPARE(chmod(QFile::encodeName(disk.folder()), 0755), 0);
+            // The unprivileged saver must reach the disk's folder.
+            QCOMPARE(chmod(QFile::encodeName(QFileInfo(disk.folder()).path()), 0755), 0);
+        }
         sync();
-        QCOMPARE(SaveArchive(Records(2), archive).error, SaveError::None);
+        struct stat before
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(file), &before), 0);
+        const auto save = [&] { return int(SaveArchive(Records(2), NativePath(archive)).error); };
+        QCOMPARE(how == "in place" ? RunUnprivileged(save) : save(), int(SaveError::None));
+        struct stat saved
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(file), &saved), 0);
+        QCOMPARE(saved.st_ino == before.st_ino, how == "in place");
         QVERIFY2(disk.CutPower(), qPrintable(disk.why()));
         QVERIFY2(disk.Remount(), qPrintable(disk.why()));
-        QCOMPARE(ReadBytes(archive),
+        QCOMPARE(ReadBytes(file),
                  QByteArray("01/01/2027Scadenza 1                         -5 1 anno      \r\n"
                             "01/01/2027Scadenza 2                         -5 1 anno      \r\n"));
+        if (how == "link")
+            QVERIFY(QFileInfo(archive).isSymLink());
+    }
+
+    // A write that fails midway, at a file size limit, leaves the old file byte for byte and no
+    // temporary file beside it; the process is not killed by SIGXFSZ.
+    void fileSizeLimitDuringSave()
+    {
+        QTemporaryDir dir;
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit tight{4096, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &tight);
+            _exit(int(SaveArchive(Records(999), NativePath(archive)).error));
+        }
+        int waited = 0;
+        QCOMPARE(waitpid(child, &waited, 0), child);
+        QVERIFY(WIFEXITED(waited));
+        QCOMPARE(WEXITSTATUS(waited), int(SaveError::FileTooLarge));
+        QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ARCHIVE_FILE_NAME});
     }
 
     // A save killed at any moment leaves the old archive or the new one, never a mixture.

@@ -1,4 +1,5 @@
-// The archive's load and save against reading and writing the same bytes with QFile; loading huge
+// The archive's load and save against reading and writing the same bytes with plain read and
+// write; loading huge
 // files against `wc -l` on the same file, and the peak memory of a load against the example
 // archive's.
 #include "ArchiveFile.h"
@@ -15,7 +16,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,8 +31,10 @@ QByteArray FullArchive()
     table.BeginLoad();
     table.ForgetRecords();
     for (int n = 1; n <= RecordTable::MAX_RECORDS; ++n)
-        table.AddLoadedRecord("01/01/2027", QString("Scadenza numero %1").arg(n), "-5", "1 anno");
-    return FormatArchive(table);
+        table.AddLoadedRecord(u"01/01/2027", QString("Scadenza numero %1").arg(n).toStdU16String(),
+                              u"-5", u"1 anno");
+    const std::string bytes = FormatArchive(table);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 QByteArray LongLine()
@@ -41,6 +47,7 @@ struct Folder
 {
     QTemporaryDir dir{QDir::currentPath() + "/bench-XXXXXX"};
     QString archive = dir.filePath(ARCHIVE_FILE_NAME);
+    std::string path = archive.toStdString();
 
     explicit Folder(const QByteArray &bytes)
     {
@@ -50,14 +57,34 @@ struct Folder
     }
 };
 
+// The whole file read into memory with plain POSIX calls.
+std::string ReadWhole(const std::string &path)
+{
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info
+    {
+    };
+    if (fd < 0 || fstat(fd, &info) != 0)
+        return bytes;
+    bytes.resize(std::size_t(info.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return bytes;
+}
+
 void BM_RawRead(benchmark::State &state, const QByteArray &bytes)
 {
     Folder folder(bytes);
-    for (auto _ : state) {
-        QFile file(folder.archive);
-        file.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(file.readAll());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadWhole(folder.path));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
@@ -66,21 +93,19 @@ void BM_LoadArchive(benchmark::State &state, const QByteArray &bytes)
     Folder folder(bytes);
     RecordTable table;
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadArchive(table, folder.archive));
+        benchmark::DoNotOptimize(LoadArchive(table, folder.path));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-// The least any loader holding QStrings must do: read the bytes and widen each field into a
-// QString of its own, in a table that lets go of the previous load's texts.
+// The least any loader holding UTF-16 texts must do: read the bytes and widen each field into a
+// string of its own, in a table that lets go of the previous load's texts.
 void BM_ReadAndWiden(benchmark::State &state, const QByteArray &bytes)
 {
     Folder folder(bytes);
-    std::vector<QString> fields(size_t(COLUMN_COUNT) * RecordTable::SLOT_COUNT);
+    std::vector<std::u16string> fields(size_t(COLUMN_COUNT) * RecordTable::SLOT_COUNT);
     for (auto _ : state) {
-        QFile file(folder.archive);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray read = file.readAll();
-        const char *line = read.constData(), *const end = line + read.size();
+        const std::string read = ReadWhole(folder.path);
+        const char *line = read.data(), *const end = line + read.size();
         for (size_t slot = 0; line < end && slot < fields.size(); slot += COLUMN_COUNT) {
             const void *lf = std::memchr(line, '\n', size_t(end - line));
             const char *next = lf ? static_cast<const char *>(lf) + 1 : end;
@@ -88,10 +113,12 @@ void BM_ReadAndWiden(benchmark::State &state, const QByteArray &bytes)
                 (lf ? next - 1 : end) - line - (lf && next - line > 1 && next[-2] == '\r');
             size_t f = slot;
             for (const FieldLayout &field : FIELD_LAYOUT) {
-                const qsizetype available = std::max<qsizetype>(0, size - field.start);
-                const qsizetype width =
-                    field.column == Column::Renewals ? available : std::min(available, field.width);
-                fields[f++] = width ? QString::fromLatin1(line + field.start, width) : QString();
+                const qsizetype available = std::max<qsizetype>(0, size - qsizetype(field.start));
+                const qsizetype width = field.column == Column::Renewals
+                                            ? available
+                                            : std::min(available, qsizetype(field.width));
+                fields[f++] = width ? std::u16string(line + field.start, line + field.start + width)
+                                    : std::u16string();
             }
             line = next;
         }
@@ -106,11 +133,11 @@ void BM_RawWrite(benchmark::State &state, bool synced)
     const QByteArray bytes = FullArchive();
     Folder folder(bytes);
     for (auto _ : state) {
-        QFile file(folder.archive);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
-        if (synced && file.flush())
-            fsync(file.handle());
+        const int fd = ::open(folder.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        benchmark::DoNotOptimize(::write(fd, bytes.constData(), std::size_t(bytes.size())));
+        if (synced)
+            fsync(fd);
+        ::close(fd);
     }
 }
 
@@ -118,16 +145,17 @@ void BM_SaveArchive999(benchmark::State &state)
 {
     Folder folder(FullArchive());
     RecordTable table;
-    LoadArchive(table, folder.archive);
+    LoadArchive(table, folder.path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveArchive(table, folder.archive));
+        benchmark::DoNotOptimize(SaveArchive(table, folder.path));
 }
 
 // The part of a save that is not I/O: turning the table into the file's bytes.
 void BM_FormatArchive999(benchmark::State &state)
 {
     RecordTable table;
-    ParseArchive(FullArchive(), table);
+    const QByteArray bytes = FullArchive();
+    ParseArchive(std::string_view(bytes.constData(), std::size_t(bytes.size())), table);
     for (auto _ : state)
         benchmark::DoNotOptimize(FormatArchive(table));
 }
@@ -177,9 +205,9 @@ void BM_LoadHuge(benchmark::State &state, const char *name)
 {
     const QString path = HugeFile(name);
     RecordTable table;
-    LoadArchive(table, path); // into the page cache
+    LoadArchive(table, path.toStdString()); // into the page cache
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadArchive(table, path));
+        benchmark::DoNotOptimize(LoadArchive(table, path.toStdString()));
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 
@@ -200,7 +228,7 @@ void BM_WcLines(benchmark::State &state, const char *name)
 int ProbeLoad(const QString &path)
 {
     RecordTable table;
-    const LoadResult result = LoadArchive(table, path);
+    const LoadResult result = LoadArchive(table, path.toStdString());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%ld %d\n", usage.ru_maxrss, int(result.error));

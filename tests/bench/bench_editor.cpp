@@ -53,10 +53,12 @@ void WriteArchive(int records)
     table.BeginLoad();
     table.ForgetRecords();
     for (int n = 1; n <= records; ++n)
-        table.AddLoadedRecord("01/01/2027", QString("Scadenza numero %1").arg(n), "-5", "1 anno");
+        table.AddLoadedRecord(u"01/01/2027", QString("Scadenza numero %1").arg(n).toStdU16String(),
+                              u"-5", u"1 anno");
+    const std::string bytes = FormatArchive(table);
     QFile file(ARCHIVE_FILE_NAME);
     file.open(QIODevice::WriteOnly);
-    file.write(FormatArchive(table));
+    file.write(bytes.data(), qint64(bytes.size()));
 }
 
 void BM_ShowEmptyWidget(benchmark::State &state)
@@ -141,7 +143,7 @@ void BM_Keystroke(benchmark::State &state)
 void BM_StoreField(benchmark::State &state)
 {
     RecordTable table;
-    const QString texts[] = {QString(35, 'a'), QString(35, 'b')};
+    const std::u16string texts[] = {std::u16string(35, u'a'), std::u16string(35, u'b')};
     int i = 0;
     for (auto _ : state) {
         table.StoreField(Column::Descriptions, texts[i ^= 1]);

@@ -71,12 +71,14 @@ struct Archive
                 s.day = 28;
             if (s.day == 31 && (s.month == 4 || s.month == 6 || s.month == 9 || s.month == 11))
                 s.day = 30;
-            table.AddLoadedRecord(QString::asprintf("%02d/%02d/%04d", s.day, s.month, s.year),
-                                  QString("Scadenza numero %1").arg(n),
-                                  QString::asprintf("%+d", s.notice), s.renewal);
+            table.AddLoadedRecord(
+                QString::asprintf("%02d/%02d/%04d", s.day, s.month, s.year).toStdU16String(),
+                QString("Scadenza numero %1").arg(n).toStdU16String(),
+                QString::asprintf("%+d", s.notice).toStdU16String(),
+                QString(s.renewal).toStdU16String());
             rem += RemindLine(n, s);
         }
-        SaveArchive(table, dir.filePath(ARCHIVE_FILE_NAME));
+        SaveArchive(table, dir.filePath(ARCHIVE_FILE_NAME).toStdString());
         QFile remind(dir.filePath("scadenze.rem"));
         remind.open(QIODevice::WriteOnly);
         remind.write(rem);
@@ -187,10 +189,14 @@ void CompareSideBySide(int rounds)
                     (std::string(programs[subject].name) + " / " + programs[baseline].name).c_str(),
                     ratio, target, ratio <= target ? "met" : "MISSED");
     };
+    // The program loads no Qt: it must beat remind on the same reminders.
+    row(1, 4, 0.9);
+    row(2, 4, 0.9);
+    // A file eight times the archive's size, one hash per event, written whole and flushed to the
+    // disk: no slower than the Qt program was (4.4 times remind).
+    row(3, 4, 4.4);
+    // What loading Qt Core alone cost, for comparison.
     row(1, 0, 1.25);
-    row(2, 0, 1.25);
-    row(3, 0, 2.5); // a file eight times the archive's size, one hash per event
-    row(1, 4, 1.8);
     row(0, 4, 1.8);
 }
 
@@ -198,11 +204,10 @@ void CompareSideBySide(int rounds)
 
 int main(int argc, char **argv)
 {
-    CompareWith("BM_Process/DueToday999/real_time", "BM_Process/QtCoreFloor/real_time", 1.25);
-    CompareWith("BM_Process/Due30Days999/real_time", "BM_Process/QtCoreFloor/real_time", 1.25);
-    CompareWith("BM_Process/Calendar999/real_time", "BM_Process/QtCoreFloor/real_time", 2.5);
-    // Qt Core alone costs about 1.45 times remind's whole run; the list may add little to that.
-    CompareWith("BM_Process/DueToday999/real_time", "BM_Process/Remind999/real_time", 1.8);
+    CompareWith("BM_Process/DueToday999/real_time", "BM_Process/Remind999/real_time", 0.9);
+    CompareWith("BM_Process/Due30Days999/real_time", "BM_Process/Remind999/real_time", 0.9);
+    CompareWith("BM_Process/Calendar999/real_time", "BM_Process/Remind999/real_time", 4.4);
+    // Qt Core alone costs about 1.6 times remind's whole run.
     CompareWith("BM_Process/QtCoreFloor/real_time", "BM_Process/Remind999/real_time", 1.8);
     const int status = RunBenchmarksWithRatios(argc, argv);
     CompareSideBySide(300);

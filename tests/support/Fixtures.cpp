@@ -21,7 +21,8 @@ RecordTable TableOf(const QList<QStringList> &records)
     table.BeginLoad();
     table.ForgetRecords();
     for (const QStringList &r : records)
-        table.AddLoadedRecord(r[0], r[1], r[2], r[3]);
+        table.AddLoadedRecord(r[0].toStdU16String(), r[1].toStdU16String(), r[2].toStdU16String(),
+                              r[3].toStdU16String());
     return table;
 }
 
@@ -32,4 +33,24 @@ QByteArray RandomBytes(qsizetype size, quint32 seed)
     for (char &b : bytes)
         b = char(noise.bounded(256));
     return bytes;
+}
+
+QString QText(const std::u16string &text)
+{
+    return QString::fromStdU16String(text);
+}
+
+QByteArray QBytes(const std::string &bytes)
+{
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+std::string NativePath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+std::string_view View(const QByteArray &bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <string_view>
+
 // A file's bytes, or "<unreadable>" when it cannot be read.
 QByteArray ReadBytes(const QString &path);
 bool WriteBytes(const QString &path, const QByteArray &bytes);
@@ -16,3 +19,11 @@ QByteArray RandomBytes(qsizetype size, quint32 seed);
 
 // A table loaded with these records, each as date, description, notice and renewal.
 RecordTable TableOf(const QList<QStringList> &records);
+
+// The archive's own types, as Qt's for the comparisons of Qt Test.
+QString QText(const std::u16string &text);
+QByteArray QBytes(const std::string &bytes);
+// A path in the file system's bytes, as the archive takes it.
+std::string NativePath(const QString &path);
+// A QByteArray's bytes as the archive reads them: a view, valid while bytes is.
+std::string_view View(const QByteArray &bytes);

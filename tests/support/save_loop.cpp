@@ -2,26 +2,30 @@
 // save-interruption test kills at random moments.
 #include "ArchiveFile.h"
 
-#include <QString>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 RecordTable FullTable(char fill)
 {
     RecordTable table;
     table.BeginLoad();
     table.ForgetRecords();
-    for (int n = 1; n <= RecordTable::MAX_RECORDS; ++n)
-        table.AddLoadedRecord(QString::number(n), QString(35, QChar::fromLatin1(fill)), "-1",
-                              "1 anno");
+    for (int n = 1; n <= RecordTable::MAX_RECORDS; ++n) {
+        const std::string number = std::to_string(n);
+        table.AddLoadedRecord(std::u16string(number.begin(), number.end()),
+                              std::u16string(35, char16_t(fill)), u"-1", u"1 anno");
+    }
     return table;
 }
 
 int main(int argc, char *argv[])
 {
-    if (argc == 2 && QByteArray(argv[1]) == "--print") {
+    if (argc == 2 && std::strcmp(argv[1], "--print") == 0) {
         // Prints the two archives it writes, for the test to compare with.
-        const QByteArray a = FormatArchive(FullTable('a')), b = FormatArchive(FullTable('b'));
-        fwrite(a.constData(), 1, a.size(), stdout);
-        fwrite(b.constData(), 1, b.size(), stdout);
+        const std::string a = FormatArchive(FullTable('a')), b = FormatArchive(FullTable('b'));
+        fwrite(a.data(), 1, a.size(), stdout);
+        fwrite(b.data(), 1, b.size(), stdout);
         return 0;
     }
     const RecordTable tables[] = {FullTable('a'), FullTable('b')};

@@ -1,0 +1,296 @@
+#include "FileReplace.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string SystemWords(int error)
+{
+    return std::strerror(error);
+}
+
+ReplaceResult Failure(ReplaceError error, int number, FileKind kind = FileKind::Regular)
+{
+    return {error, number, kind, number ? SystemWords(number) : std::string()};
+}
+
+// A failed write, flush or allocation, by what the system says of it.
+ReplaceResult WriteFailure(int number)
+{
+    switch (number) {
+    case ENOSPC:
+    case EDQUOT:
+        return Failure(ReplaceError::DiskFull, number);
+    case EFBIG:
+        return Failure(ReplaceError::FileTooLarge, number);
+    default:
+        return Failure(ReplaceError::WriteFailed, number);
+    }
+}
+
+// Writes every byte from offset on; false with errno set where the system takes no more.
+bool WriteAll(int fd, std::string_view bytes, off_t offset, bool positioned)
+{
+    const char *data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t wrote =
+            positioned ? ::pwrite(fd, data, left, offset) : ::write(fd, data, left);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0)
+            return false;
+        if (wrote == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += wrote;
+        left -= std::size_t(wrote);
+        offset += wrote;
+    }
+    return true;
+}
+
+// Closes fd and tells whether it closed cleanly, keeping the first errno of a failure.
+bool Close(int fd)
+{
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+// A close that follows a failure, which must not change its errno.
+void CloseQuietly(int fd)
+{
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+}
+
+// A rename lives in the folder: until the folder itself is on the disk, a power cut can bring the
+// old file back.
+bool SyncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    CloseQuietly(fd);
+    return synced;
+}
+
+// The new file takes the old one's owner, group and mode; false where it cannot be given them.
+bool GiveOwnerAndMode(int fd, const struct stat &old)
+{
+    struct stat now
+    {
+    };
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+std::string BaseName(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A temporary file of its own beside target, whose name ends in ".tmp" so that programs that
+// watch the folder pass it by. Returns its descriptor, or -1 with errno set.
+int CreateTemporary(const std::string &target, int mode, std::string &name)
+{
+    static std::atomic<unsigned> serial{0};
+    const std::string folder = FolderOf(target);
+    const std::string prefix =
+        (folder == "/" ? std::string() : folder) + "/" + BaseName(target) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const unsigned long long seed = (unsigned long long)now.tv_nsec * 2654435761ULL ^
+                                        (unsigned long long)getpid() << 20 ^
+                                        serial.fetch_add(1) * 40503ULL;
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%06llx", seed & 0xFFFFFF);
+        name = prefix + suffix + ".tmp";
+        const int fd =
+            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// For a folder that takes no new file, or a new file that cannot be given the old one's owner:
+// the file is written over in place. It is first given room for the new bytes, so that a full
+// disk fails before any old byte is overwritten (emptying the file first, as a plain rewrite does,
+// would lose it there).
+ReplaceResult WriteRegularInPlace(const std::string &target, std::string_view bytes)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure(ReplaceError::CannotCreate, errno);
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        CloseQuietly(fd);
+        return Failure(ReplaceError::WriteFailed, errno);
+    }
+    const off_t size = off_t(bytes.size());
+    if (size > info.st_size) {
+        if (const int error = ::posix_fallocate(fd, 0, size)) {
+            ::close(fd);
+            return WriteFailure(error);
+        }
+    }
+    if (!WriteAll(fd, bytes, 0, true) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return WriteFailure(error);
+    }
+    if (!Close(fd))
+        return WriteFailure(errno);
+    SyncFolder(FolderOf(target)); // the file's own flush is what counts; its folder is unchanged
+    return {};
+}
+
+// A device, a FIFO or the like: opened and written to, as cp does; never replaced.
+ReplaceResult WriteOther(const std::string &path, std::string_view bytes, FileKind kind)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Failure(ReplaceError::CannotCreate, errno, kind);
+    // Only what can keep bytes can be flushed: a FIFO or a terminal answers EINVAL.
+    if (!WriteAll(fd, bytes, 0, false) || (::fsync(fd) != 0 && errno != EINVAL)) {
+        ReplaceResult failed = WriteFailure(errno);
+        ::close(fd);
+        failed.kind = kind;
+        return failed;
+    }
+    if (!Close(fd)) {
+        ReplaceResult failed = WriteFailure(errno);
+        failed.kind = kind;
+        return failed;
+    }
+    return {ReplaceError::None, 0, kind, {}};
+}
+
+} // namespace
+
+FileKind KindOf(unsigned mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISFIFO(mode))
+        return FileKind::Fifo;
+    if (S_ISCHR(mode))
+        return FileKind::CharacterDevice;
+    if (S_ISBLK(mode))
+        return FileKind::BlockDevice;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
+
+std::string FolderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A deleted working folder still answers to ".", with no link left to it.
+bool FolderGone(const std::string &path)
+{
+    struct stat folder
+    {
+    };
+    if (::stat(FolderOf(path).c_str(), &folder) != 0)
+        return errno == ENOENT;
+    return folder.st_nlink == 0;
+}
+
+ReplaceResult ReplaceFileContents(const std::string &path, std::string_view bytes,
+                                  NotRegular notRegular)
+{
+    struct stat old
+    {
+    };
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        if (FolderGone(path))
+            return Failure(ReplaceError::FolderGone, 0);
+        return {ReplaceError::CannotCreate, EISDIR, FileKind::Other,
+                "Il nome di file fa riferimento ad una cartella"};
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        if (notRegular == NotRegular::Refuse)
+            return Failure(ReplaceError::NotRegularFile, 0, KindOf(old.st_mode));
+        return WriteOther(path, bytes, KindOf(old.st_mode));
+    }
+    // Through a symbolic link, the file it names is replaced, in its own folder.
+    std::string target = path;
+    struct stat link
+    {
+    };
+    if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char *const real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        if (FolderGone(path))
+            return Failure(ReplaceError::FolderGone, 0);
+        return Failure(ReplaceError::CannotCreate, error);
+    }
+
+    std::string temporary;
+    const int fd = CreateTemporary(target, exists ? 0600 : 0666, temporary);
+    if (fd < 0) {
+        const int error = errno;
+        if (FolderGone(path))
+            return Failure(ReplaceError::FolderGone, 0);
+        if (exists)
+            return WriteRegularInPlace(target, bytes);
+        return Failure(ReplaceError::CannotCreate, error);
+    }
+    const auto abandon = [&](ReplaceResult failed) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failed;
+    };
+    if (exists && !GiveOwnerAndMode(fd, old)) {
+        abandon({});
+        return WriteRegularInPlace(target, bytes);
+    }
+    if (!WriteAll(fd, bytes, 0, false) || ::fsync(fd) != 0)
+        return abandon(WriteFailure(errno));
+    if (!Close(fd)) {
+        const ReplaceResult failed = WriteFailure(errno);
+        ::unlink(temporary.c_str());
+        return failed;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const ReplaceResult failed = WriteFailure(errno);
+        ::unlink(temporary.c_str());
+        return failed;
+    }
+    if (!SyncFolder(FolderOf(target)))
+        return Failure(ReplaceError::WriteFailed, errno);
+    return {};
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What stands in a file's place when it is not a regular file (nor a folder).
+enum class FileKind { Regular, Fifo, CharacterDevice, BlockDevice, Socket, Other };
+
+FileKind KindOf(unsigned mode); // of a stat's st_mode
+
+// What to do with a device, a FIFO or a socket in the file's place.
+enum class NotRegular { Refuse, WriteInPlace };
+
+enum class ReplaceError {
+    None,
+    CannotCreate,
+    NotRegularFile,
+    FolderGone,
+    DiskFull,
+    FileTooLarge, // past the process's file size limit
+    WriteFailed
+};
+
+struct ReplaceResult
+{
+    ReplaceError error = ReplaceError::None;
+    int errorNumber = 0; // the system's errno, where there is one
+    FileKind kind = FileKind::Regular;
+    std::string detail; // the system's own words (UTF-8), when there are any
+};
+
+// Puts bytes in the file at path as a whole or not at all: on failure the old file is left byte
+// for byte as it was, and no temporary file stays behind. A regular file (or the file a symbolic
+// link names) is replaced through a temporary file in its folder, written, flushed to the disk and
+// renamed; its folder is then flushed too. The new file keeps the old one's owner, group and mode;
+// a new file is made with mode 0666 less the umask. Where the folder takes no new file, or the new
+// file cannot be given the old one's owner or group, the file is written over in place: a full
+// disk still fails before any old byte is touched, but an I/O error or a power cut midway can leave
+// old and new bytes mixed. Anything else in the place (a device, a FIFO, a socket) is refused or,
+// with WriteInPlace, opened and written to (as cp does), never replaced.
+ReplaceResult ReplaceFileContents(const std::string &path, std::string_view bytes, NotRegular);
+
+// The folder a path names its file in: "." for a bare name.
+std::string FolderOf(const std::string &path);
+// Whether the folder the path names its file in is gone: deleted, or moved away from under a
+// program that still works in it.
+bool FolderGone(const std::string &path);
