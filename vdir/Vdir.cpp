@@ -1,8 +1,9 @@
 #include "Vdir.h"
 
 #include "EventFile.h"
+#include "FileReplace.h"
+#include "FolderFiles.h"
 #include "OwnedEvents.h"
-#include "WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +36,31 @@ std::string Reason(int errorNumber)
     default:
         return std::strerror(errorNumber);
     }
+}
+
+// Why a file could not be written.
+std::string Reason(const ReplaceResult &result)
+{
+    if (result.errorNumber != 0)
+        return Reason(result.errorNumber);
+    switch (result.error) {
+    case ReplaceError::NotRegularFile:
+        return "al suo posto c'è qualcosa che non è un file";
+    case ReplaceError::FolderGone:
+        return "la cartella non esiste più";
+    case ReplaceError::FileTooLarge:
+        return "il file supererebbe il limite alla dimensione dei file di questo programma";
+    default:
+        return result.detail.empty() ? "errore di scrittura" : result.detail;
+    }
+}
+
+// The file written whole or not at all, through a temporary file ending in .tmp (which calendar
+// tools pass by); a device or a FIFO in its place is refused.
+std::string Replaced(const std::string &path, std::string_view bytes)
+{
+    const ReplaceResult result = ReplaceFileContents(path, bytes, NotRegular::Refuse);
+    return result.error == ReplaceError::None ? std::string() : Reason(result);
 }
 
 VdirResult Refused(std::string detail)
@@ -156,8 +182,8 @@ VdirResult MakeFolder(const std::string &folder)
 VdirResult WriteMark(const std::string &folder, const std::set<std::string> &uids)
 {
     const std::string path = folder + "/" + OWNED_EVENTS_FILE_NAME;
-    if (const int error = ReplaceWhole(path, OwnedEventsText(uids)))
-        return Failed("non riesco a scrivere " + Quoted(path) + " (" + Reason(error) + ")");
+    if (const std::string error = Replaced(path, OwnedEventsText(uids)); !error.empty())
+        return Failed("non riesco a scrivere " + Quoted(path) + " (" + error + ")");
     return {};
 }
 
@@ -240,9 +266,8 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
     for (const auto &[name, bytes] : writes) {
         removals.erase(name);
         const std::string path = folder + "/" + name;
-        if (const int error = ReplaceWhole(path, *bytes))
-            return Failed("non riesco a scrivere l'evento " + Quoted(path) + " (" + Reason(error) +
-                          ")");
+        if (const std::string error = Replaced(path, *bytes); !error.empty())
+            return Failed("non riesco a scrivere l'evento " + Quoted(path) + " (" + error + ")");
     }
     for (const std::string &name : removals) {
         const std::string path = folder + "/" + name;

@@ -1,36 +1,10 @@
-#include "WholeFile.h"
+#include "FolderFiles.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-std::string FolderOf(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-int WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(size_t(n));
-    }
-    return 0;
-}
-
-} // namespace
 
 int SyncFolder(const std::string &folder)
 {
@@ -40,27 +14,6 @@ int SyncFolder(const std::string &folder)
     const int error = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return error;
-}
-
-int ReplaceWhole(const std::string &path, std::string_view bytes)
-{
-    const std::string temporary = path + '.' + std::to_string(::getpid()) + ".tmp";
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    return SyncFolder(FolderOf(path));
 }
 
 SmallFile ReadSmallFile(const std::string &path, size_t maxBytes)
