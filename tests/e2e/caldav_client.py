@@ -6,6 +6,7 @@ Usage: caldav_client.py URL ping                 succeeds once the server answer
        caldav_client.py URL events FROM TO      one line per event, by UID
        caldav_client.py URL put NAME FILE       stores FILE's event as NAME in the calendar
        caldav_client.py URL edit UID SUMMARY    gives the event of that UID a new summary
+       caldav_client.py URL delete UID          deletes the event of that UID
 The user and password, when the server asks for them, are in CALDAV_USER and CALDAV_PASSWORD.
 """
 import base64
@@ -88,16 +89,20 @@ def main():
         with open(path, "rb") as f:
             request("PUT", urllib.parse.urljoin(url, name), f.read(),
                     {"Content-Type": "text/calendar; charset=utf-8"})
-    elif command == "edit":
-        uid, summary = rest
+    elif command in ("edit", "delete"):
+        uid = rest[0]
         for href, text in stored(url):
             calendar = icalendar.Calendar.from_ical(text)
             event = calendar.walk("VEVENT")[0]
-            if str(event["UID"]) == uid:
-                event["SUMMARY"] = summary
+            if str(event["UID"]) != uid:
+                continue
+            if command == "delete":
+                request("DELETE", urllib.parse.urljoin(url, href))
+            else:
+                event["SUMMARY"] = rest[1]
                 request("PUT", urllib.parse.urljoin(url, href), calendar.to_ical(),
                         {"Content-Type": "text/calendar; charset=utf-8"})
-                return
+            return
         sys.exit(f"no event {uid} on the server")
     else:
         sys.exit(f"unknown command {command}")

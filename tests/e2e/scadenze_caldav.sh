@@ -3,7 +3,7 @@
 # 127.0.0.1 (radicale with a user and a password, or xandikos), in the one-way setup the README
 # recommends; the server's calendar read back apart from vdirsyncer, as a phone would read it.
 # After edits of the archive only the files of the changed events change, and the server follows;
-# a phone's edit and a phone's new event are undone by the second sync after them; an emptied archive is
+# a phone's edit, deletion and new event are undone by the second sync after them; an emptied archive is
 # refused by vdirsyncer until --force-delete.
 # Usage: scadenze_caldav.sh BUILD_DIR radicale|xandikos
 set -euo pipefail
@@ -190,6 +190,7 @@ case="edits on the phone"
 client edit "$AFFITTO" "Affitto (pagato)"
 sed "s/UID:.*/UID:telefono-1234/; s/SUMMARY:.*/SUMMARY:Dal telefono/" "$vdir/$GAS.ics" >"$work/phone.ics"
 client put telefono-1234.ics "$work/phone.ics"
+client delete "$DOPPIO_2"
 # The first sync after them takes note of them, the second puts back the archive's events.
 synced
 synced
