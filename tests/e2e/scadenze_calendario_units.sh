@@ -101,4 +101,14 @@ reason='"nota.txt", che non è un file di calendario'
 journalctl -q --no-pager SYSLOG_IDENTIFIER=scadiario-calendario | grep -qF "$reason" ||
     fail "the reason is not in the journal"
 [ -e "$vdir/$GAS.ics" ] || fail "the refused vdir was changed"
+
+case="calendario.conf not understood"
+calendario=$work/prefix/lib/scadiario/scadiario-calendario
+for wrong in "colore = rosso" "ics ~/scadenze.ics"; do
+    printf '%s\n' "$wrong" >"$XDG_CONFIG_HOME/scadiario/calendario.conf"
+    status=0
+    said=$("$calendario" 2>&1) || status=$?
+    [ "$status" -eq 2 ] || fail "the script ended with $status on \"$wrong\""
+    grep -qF "calendario.conf, riga 1" <<<"$said" || fail "the script said, on \"$wrong\": $said"
+done
 echo "PASS: the path unit brings the calendars up to date at every save"
