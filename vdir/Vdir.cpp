@@ -168,8 +168,8 @@ VdirResult MakeFolder(const std::string &folder)
             return Refused(Quoted(folder) + " non è una cartella");
         return {};
     }
-    if (errno != ENOENT)
-        return Failed("non riesco a leggere la cartella " + Quoted(folder) + " (" + Reason(errno) +
+    if (const int error = errno; error != ENOENT)
+        return Failed("non riesco a leggere la cartella " + Quoted(folder) + " (" + Reason(error) +
                       ")");
     std::error_code error;
     fs::create_directories(folder, error);
@@ -192,34 +192,22 @@ bool Ok(const VdirResult &r)
     return r.outcome == VdirResult::Outcome::Done;
 }
 
-} // namespace
-
-VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> &events)
+// What a run changes: the files to write (by name) and to remove, counted.
+struct Plan
 {
-    std::map<std::string, std::string> wanted; // UID -> the file's bytes
-    for (const CalendarEvent &event : events) {
-        if (!UidNamesFile(event.uid))
-            return Failed("l'evento " + Quoted(event.uid) +
-                          " non ha una UID adatta al nome di un "
-                          "file");
-        wanted.emplace(event.uid, event.calendar);
-    }
-    if (VdirResult r = MakeFolder(folder); !Ok(r))
-        return r;
-    Found found;
-    if (VdirResult r = ReadMark(folder, &found); !Ok(r))
-        return r;
-    if (VdirResult r = ReadFolder(folder, wanted, &found); !Ok(r))
-        return r;
+    std::vector<std::pair<std::string, const std::string *>> writes; // name, bytes
+    std::set<std::string> removals;
+    VdirResult counts;
+};
 
-    // What to write (by file name) and what to remove: each event keeps the file it is in, the
-    // one named after it first, unless that file's name belongs to another event.
+// Each event keeps the file it is in, the one named after it first, unless that file's name
+// belongs to another event; the files of events gone, and second copies, are removed.
+Plan PlanOf(Found &found, const std::map<std::string, std::string> &wanted)
+{
     std::set<std::string> namesOfWanted;
     for (const auto &[uid, bytes] : wanted)
         namesOfWanted.insert(uid + ".ics");
-    VdirResult result;
-    std::vector<std::pair<std::string, const std::string *>> writes;
-    std::set<std::string> removals;
+    Plan plan;
     for (auto &[uid, files] : found.ours) {
         const auto w = wanted.find(uid);
         const std::string own = uid + ".ics";
@@ -229,28 +217,54 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
         for (const EventFile &file : files) {
             const bool mayKeep = file.name == own || !namesOfWanted.contains(file.name);
             if (w == wanted.end() || kept || !mayKeep) {
-                removals.insert(file.name);
+                plan.removals.insert(file.name);
                 continue;
             }
             kept = true;
             if (SameEvent(file.bytes, w->second)) {
-                ++result.unchanged;
+                ++plan.counts.unchanged;
             } else {
-                writes.emplace_back(file.name, &w->second);
-                ++result.rewritten;
+                plan.writes.emplace_back(file.name, &w->second);
+                ++plan.counts.rewritten;
             }
         }
         if (w != wanted.end() && !kept) {
-            writes.emplace_back(own, &w->second);
-            ++result.rewritten;
+            plan.writes.emplace_back(own, &w->second);
+            ++plan.counts.rewritten;
         }
     }
     for (const auto &[uid, bytes] : wanted) {
         if (!found.ours.contains(uid)) {
-            writes.emplace_back(uid + ".ics", &bytes);
-            ++result.added;
+            plan.writes.emplace_back(uid + ".ics", &bytes);
+            ++plan.counts.added;
         }
     }
+    // A name written over needs no removing.
+    for (const auto &[name, bytes] : plan.writes)
+        plan.removals.erase(name);
+    return plan;
+}
+
+} // namespace
+
+VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> &events)
+{
+    std::map<std::string, std::string> wanted; // UID -> the file's bytes
+    for (const CalendarEvent &event : events) {
+        if (!UidNamesFile(event.uid))
+            return Failed("l'evento " + Quoted(event.uid) +
+                          " ha una UID che non può dare il "
+                          "nome a un file");
+        wanted.emplace(event.uid, event.calendar);
+    }
+    if (VdirResult r = MakeFolder(folder); !Ok(r))
+        return r;
+    Found found;
+    if (VdirResult r = ReadMark(folder, &found); !Ok(r))
+        return r;
+    if (VdirResult r = ReadFolder(folder, wanted, &found); !Ok(r))
+        return r;
+    Plan plan = PlanOf(found, wanted);
 
     // The mark lists every event before its file is written, and lets go of one only after its
     // file is gone: whatever stops the run, the next one knows all of its files.
@@ -263,20 +277,21 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
         if (VdirResult r = WriteMark(folder, listed); !Ok(r))
             return r;
     }
-    for (const auto &[name, bytes] : writes) {
-        removals.erase(name);
+    for (const auto &[name, bytes] : plan.writes) {
         const std::string path = folder + "/" + name;
         if (const std::string error = Replaced(path, *bytes); !error.empty())
             return Failed("non riesco a scrivere l'evento " + Quoted(path) + " (" + error + ")");
     }
-    for (const std::string &name : removals) {
+    for (const std::string &name : plan.removals) {
         const std::string path = folder + "/" + name;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            return Failed("non riesco a togliere l'evento " + Quoted(path) + " (" + Reason(errno) +
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            const int error = errno;
+            return Failed("non riesco a togliere l'evento " + Quoted(path) + " (" + Reason(error) +
                           ")");
-        ++result.removed;
+        }
+        ++plan.counts.removed;
     }
-    if (!removals.empty()) {
+    if (!plan.removals.empty()) {
         if (const int error = SyncFolder(folder))
             return Failed("non riesco a scrivere la cartella " + Quoted(folder) + " (" +
                           Reason(error) + ")");
@@ -285,5 +300,5 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
         if (VdirResult r = WriteMark(folder, kept); !Ok(r))
             return r;
     }
-    return result;
+    return plan.counts;
 }
