@@ -463,6 +463,14 @@ private slots:
         run = Start({"--vdir", vdir});
         QCOMPARE(run.status, 1);
         QCOMPARE(QDir(vdir).entryList(QDir::Files | QDir::Hidden), events);
+        // A vdir the user may not write: status 1, with the reason, and the files as they were.
+        QVERIFY(WriteBytes(Archive(), ARCHIVE + Line("01/03/2027", "Nuova", "", "")));
+        QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
+        run = Start({"--vdir", vdir}, {.inChild = BecomeNobody});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("non riesco a scrivere") && run.err.contains("accesso negato"),
+                 qPrintable(run.err));
+        QCOMPARE(QDir(vdir).entryList(QDir::Files | QDir::Hidden), events);
         // And the archive's folder, which holds the archive, is no vdir.
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         run = Start({"--vdir", "."});
