@@ -75,7 +75,11 @@ VdirResult Failed(std::string detail)
 
 std::string Quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    // Built by appends: GCC 12 at -O2 takes "\"" + std::string for an overlapping copy.
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
 }
 
 VdirResult Foreign(const std::string &folder, const std::string &name, std::string_view what)
