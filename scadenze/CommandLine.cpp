@@ -18,13 +18,14 @@ struct OptionSpec
     char shortName; // 0: none
     bool takesValue;
 };
-constexpr std::array<OptionSpec, 7> OPTIONS{{
+constexpr std::array<OptionSpec, 8> OPTIONS{{
     {"help", 'h', false},
     {"help-all", 0, false},
     {"version", 'v', false},
     {"days", 0, true},
     {"date", 0, true},
     {"ics", 0, true},
+    {"vdir", 0, true},
     {"notify", 0, false},
 }};
 
@@ -164,6 +165,11 @@ CommandLine ParseCommandLine(const std::vector<std::string_view> &arguments)
         o.ics = std::string(parsed.values.at("ics"));
         if (o.ics->empty())
             return BadUsage("--ics vuole un nome di file, o - per lo standard output");
+    }
+    if (parsed.isSet("vdir")) {
+        o.vdir = std::string(parsed.values.at("vdir"));
+        if (o.vdir->empty())
+            return BadUsage("--vdir vuole il nome di una cartella");
     }
     o.notify = parsed.isSet("notify");
     return result;

@@ -13,6 +13,7 @@ struct Options
     std::optional<Day> today; // the system's today when not given
     int days = 0;
     std::optional<std::string> ics; // "-" for standard output
+    std::optional<std::string> vdir;
     bool notify = false;
 };
 

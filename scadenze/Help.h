@@ -16,6 +16,9 @@ inline constexpr char HELP_TEXT[] =
     "  --date <GG/MM/AAAA>  Prende il giorno GG/MM/AAAA per oggi.\n"
     "  --ics <FILE>         Scrive in FILE un calendario iCalendar di tutte le\n"
     "                       scadenze (- per lo standard output).\n"
+    "  --vdir <CARTELLA>    Tiene CARTELLA in pari con l'archivio: un file .ics per\n"
+    "                       scadenza (una vdir, per khal e vdirsyncer), riscrivendo\n"
+    "                       solo quelli cambiati.\n"
     "  --notify             Invia una notifica sul desktop di ciò che scade oggi\n"
     "                       (nulla se non scade nulla).\n"
     "\n"
@@ -27,7 +30,8 @@ inline constexpr char HELP_TEXT[] =
     "  0  tutto bene, anche quando non scade nulla\n"
     "  1  l'archivio non si può leggere, o la notifica o il calendario non si possono inviare o "
     "scrivere\n"
-    "  2  uso sbagliato delle opzioni\n"
+    "  2  uso sbagliato delle opzioni, o una cartella di --vdir che contiene file non\n"
+    "     suoi (non vi tocca nulla)\n"
     "  75 la notifica non si può ancora consegnare (manca il bus di sessione o il suo server\n"
     "     delle notifiche): va ritentata più tardi\n";
 

@@ -9,6 +9,7 @@
 #include "Notification.h"
 #include "Paths.h"
 #include "Reminders.h"
+#include "Vdir.h"
 
 #include <csignal>
 #include <cstdio>
@@ -168,19 +169,29 @@ int Run(const Options &options)
         return FAILURE;
 
     bool done = true;
+    bool refused = false;
     if (options.ics)
         done = WriteCalendar(*options.ics, CalendarOf(records->reminders, Now()));
+    if (options.vdir) {
+        const VdirResult kept = KeepVdir(*options.vdir, CalendarEvents(records->reminders, Now()));
+        if (kept.outcome != VdirResult::Outcome::Done)
+            Complain(kept.detail);
+        refused = kept.outcome == VdirResult::Outcome::Refused;
+        done = kept.outcome != VdirResult::Outcome::Failed && done;
+    }
     const Day today = options.today ? *options.today : SystemToday();
     const std::vector<DueItem> due = DueList(records->reminders, today, options.days);
     int notified = SUCCESS;
     if (options.notify)
         notified = Notify(due, today, options.days);
-    else if (!options.ics)
+    else if (!options.ics && !options.vdir)
         Print(stdout, Listing(due, today));
     done = StandardOutputWritten() && done;
     // A failure that a later try would meet again outweighs a notification not yet delivered.
     if (!done || notified == FAILURE)
         return FAILURE;
+    if (refused)
+        return BAD_USAGE;
     return notified;
 }
 

@@ -264,6 +264,9 @@ private slots:
             << QStringList{"--ics="} << 2 << ""
             << "scadiario-scadenze: --ics vuole un nome di file, o - per lo standard output." +
                    help;
+        QTest::newRow("vdir without a name")
+            << QStringList{"--vdir="} << 2 << ""
+            << "scadiario-scadenze: --vdir vuole il nome di una cartella." + help;
     }
     void commandLine()
     {
@@ -285,8 +288,9 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.startsWith("Uso: scadiario-scadenze [OPZIONI] [CARTELLA]\n"),
                  qPrintable(run.out));
-        for (const char *text : {"--days <N>", "--date <GG/MM/AAAA>", "--ics <FILE>", "--notify",
-                                 "-h, --help", "-v, --version", "Opzioni:", "Stato di uscita:"})
+        for (const char *text :
+             {"--days <N>", "--date <GG/MM/AAAA>", "--ics <FILE>", "--notify", "--vdir <CARTELLA>",
+              "-h, --help", "-v, --version", "Opzioni:", "Stato di uscita:"})
             QVERIFY2(run.out.contains(text), text);
         QVERIFY(!run.out.contains("Displays"));
         QCOMPARE(run.err, "");
@@ -414,6 +418,7 @@ private slots:
             {"--date", "10/01/2027", "--days", "400"},
             {"--date", "10/01/2027", "--ics", elsewhere.filePath("scadenze.ics")},
             {"--date", "10/01/2027", "--ics", "-"},
+            {"--date", "10/01/2027", "--vdir", elsewhere.filePath("vdir")},
             {"--date", "10/01/2027", "--notify"},
             {"--date", "10/01/2027", "--ics", "Scadiario.TXT"},
             {"--date", "10/01/2027", "--ics", dir->path() + "/./Scadiario.TXT"}};
@@ -441,6 +446,40 @@ private slots:
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), entries);
         QVERIFY(ReadBytes(elsewhere.filePath("scadenze.ics")).startsWith("BEGIN:VCALENDAR\r\n"));
+    }
+
+    // An archive that cannot be read leaves the vdir as it was: no event is taken from the phone
+    // because of a missing file.
+    void vdirKeptWhenTheArchiveIsUnreadable()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString vdir = dir->filePath("calendario");
+        Run run = Start({"--vdir", vdir});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "");
+        const QStringList events = QDir(vdir).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(events.size(), 4); // three reminders and the mark
+        QVERIFY(QFile::remove(Archive()));
+        run = Start({"--vdir", vdir});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(QDir(vdir).entryList(QDir::Files | QDir::Hidden), events);
+        // A vdir the user may not write: status 1, with the reason, and the files as they were.
+        QVERIFY(WriteBytes(Archive(), ARCHIVE + Line("01/03/2027", "Nuova", "", "")));
+        QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
+        run = Start({"--vdir", vdir}, {.inChild = BecomeNobody});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("non riesco a scrivere") && run.err.contains("accesso negato"),
+                 qPrintable(run.err));
+        QCOMPARE(QDir(vdir).entryList(QDir::Files | QDir::Hidden), events);
+        // And the archive's folder, which holds the archive, is no vdir.
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        run = Start({"--vdir", "."});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("--vdir vuole una cartella tutta sua e non vi tocca nulla"),
+                 qPrintable(run.err));
+        QStringList entries = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        entries.sort();
+        QCOMPARE(entries, (QStringList{"Scadiario.TXT", "calendario"}));
     }
 
     void calendarNeverTakesTheArchivesPlace_data()

@@ -39,6 +39,7 @@ FILE_SYSTEM_TEST_PACKAGES=(e2fsprogs mount)
 # installed by scripts/package.sh from the file itself), and running its tests with autopkgtest.
 PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper lintian autopkgtest)
 # What the tests of scadiario-scadenze add: Qt D-Bus (in qt6-base-dev), the calendar readers, a
-# notification server on a private session bus, systemd's checker of the units.
+# notification server on a private session bus, systemd's checker of the units, and two CalDAV
+# servers with vdirsyncer for the vdir.
 REMINDER_TEST_PACKAGES=(qt6-base-dev khal python3-icalendar python3-recurring-ical-events dunst
-    dbus-daemon dbus-bin xvfb xauth binutils systemd tzdata)
+    dbus-daemon dbus-bin xvfb xauth binutils systemd tzdata python3-radicale xandikos vdirsyncer)

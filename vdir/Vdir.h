@@ -1,0 +1,25 @@
+#pragma once
+
+#include "CalendarEvent.h"
+
+#include <string>
+#include <vector>
+
+// What keeping a vdir did.
+struct VdirResult
+{
+    enum class Outcome {
+        Done,    // the folder holds exactly the events given
+        Refused, // the folder holds what is not ours, or is no folder: nothing was touched
+        Failed,  // a file could not be read, written or removed: each file is whole, old or new
+    } outcome = Outcome::Done;
+    std::string detail; // what was refused or failed, in Italian (UTF-8)
+    int added = 0, rewritten = 0, removed = 0, unchanged = 0;
+};
+
+// Keeps folder (created when missing) a vdir of the events: one file per event, named after its
+// UID, each written whole or not at all; a changed event rewrites only its own file, an event gone
+// removes its file, an unchanged one (judged without its DTSTAMP) is left alone. It touches only
+// the files it made, which it knows by their UIDs: the events it wrote before are listed in a
+// hidden file of its own, and any other event, file or folder makes it refuse the whole folder.
+VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> &events);
