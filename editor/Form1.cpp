@@ -1,10 +1,12 @@
 #include "Form1.h"
 
+#include "AccessibleField.h"
 #include "ArchiveFile.h"
 #include "BoxTitle.h"
 #include "FormLayout.h"
 #include "Messages.h"
 #include "Placement.h"
+#include "RecordAnnouncement.h"
 #include "Utf16.h"
 
 #include <QAccessibleWidget>
@@ -52,6 +54,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
 {
     static const bool accessible = (QAccessible::installFactory(AccessibleForm), true);
     Q_UNUSED(accessible);
+    InstallAccessibleFields();
     setWindowTitle(FORM1_CAPTION);
     BuildForm1Controls(this);
     PlaceOnScreen(this, FromTwips(FORM1_CLIENT_TWIPS));
@@ -149,6 +152,7 @@ void Form1::ShowRecord()
         boxes[i]->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
     }
     Text5->setText(PositionText());
+    AnnounceRecord(this, {Text5->text(), Text1->text(), Text2->text()});
 }
 
 QString Form1::PositionText() const

@@ -60,6 +60,12 @@ constexpr std::pair<const char *, const char *> SPOKEN_NAMES[] = {
     {"Command2", "Record successivo"},
 };
 
+// The hint beside a field, read as the field's description: the label itself is tied to nothing.
+constexpr std::pair<const char *, const char *> HINTS[] = {
+    {"Label8", "Text3"},
+    {"Label6", "Text4"},
+};
+
 QWidget *CreateControl(const ControlSpec &row, QWidget *form)
 {
     QPalette::ColorRole colourRole = QPalette::WindowText;
@@ -153,4 +159,7 @@ void BuildForm1Controls(QWidget *form)
     }
     for (const auto &[name, spoken] : SPOKEN_NAMES)
         form->findChild<QWidget *>(name)->setAccessibleName(spoken);
+    for (const auto &[label, field] : HINTS)
+        form->findChild<QWidget *>(field)->setAccessibleDescription(
+            form->findChild<QLabel *>(label)->text().simplified());
 }

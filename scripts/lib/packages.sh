@@ -29,6 +29,10 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxxhash-dev librsvg2-bin libqt6svg
 # What the tests of the real window add: an X server, a window manager, a keyboard and mouse,
 # the clipboard and a screen reader's view of the window (AT-SPI on a private D-Bus).
 X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils xclip dbus at-spi2-core python3-pyatspi)
+# What the test with the screen reader adds: Orca, speech-dispatcher with its dummy voice played
+# to libao's null device, script (a terminal for Orca's debug file) and unshare.
+SCREEN_READER_TEST_PACKAGES=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4 bsdutils
+    util-linux xvfb openbox xdotool dbus at-spi2-core python3-pyatspi)
 # What the Wayland test adds: a compositor, Qt's Wayland platform, and AT-SPI to read the window.
 WAYLAND_TEST_PACKAGES=(weston qt6-wayland dbus dbus-daemon at-spi2-core python3-pyatspi)
 # What the checks of the manual pages, the desktop entry and the metainfo need.

@@ -1,0 +1,50 @@
+#include "FocusSelectionEcho.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+QAccessible::UpdateHandler passOn = nullptr;
+QPointer<QObject> announcedFocus;
+
+void Filter(QAccessibleEvent *event);
+
+// To the handler that was there before, or else to Qt's own delivery, which a handler replaces.
+void Deliver(QAccessibleEvent *event)
+{
+    if (passOn)
+        return passOn(event);
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(Filter);
+}
+
+bool IsFocusEcho(const QAccessibleEvent *event)
+{
+    if (event->type() != QAccessible::TextSelectionChanged &&
+        event->type() != QAccessible::TextCaretMoved)
+        return false;
+    QObject *box = event->object();
+    if (!qobject_cast<QLineEdit *>(box))
+        return false;
+    return box != QApplication::focusWidget() || box != announcedFocus;
+}
+
+void Filter(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Focus)
+        announcedFocus = event->object();
+    else if (IsFocusEcho(event))
+        return;
+    Deliver(event);
+}
+
+} // namespace
+
+void QuietFocusSelections()
+{
+    passOn = QAccessible::installUpdateHandler(Filter);
+}

@@ -1,0 +1,176 @@
+"""Drives the running editor with real key presses (xdotool) while Orca reads it, and checks what
+Orca spoke, as its debug file gives it (the SPEECH OUTPUT lines), against named expectations.
+
+Usage: orca_speech.py ORCA_LOG PHASE [SINCE]     (PHASE: ready, count, error, session)
+
+SINCE is the number of utterances before the program started (count prints it): the first
+step's expectations are looked for in what was spoken after them.
+
+Each step presses its keys, waits until every utterance it expects has been spoken and Orca has
+then been quiet for a moment, and checks how many times each was spoken. Prints each step's
+utterances; prints what went wrong and exits 1 on the first failure.
+"""
+import re
+import subprocess
+import sys
+import time
+
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.DOTALL)
+QUIET = 1.0  # seconds without a new utterance that end a step
+PATIENCE = 30  # seconds to wait for what a step expects
+
+
+def utterances(log):
+    with open(log, encoding="utf-8", errors="replace") as f:
+        return [u.replace("\r", "") for u in SPOKEN.findall(f.read())]
+
+
+def keys(*names):
+    """Each name a key or chord as xdotool writes it. A chord's modifiers are held down around
+    its key, as a person does: xdotool's own chords let the modifier go before the key, and
+    Orca then takes Ctrl+Left for a plain Left."""
+    for name in names:
+        *mods, key = name.split("+")
+        if mods:
+            subprocess.run(["xdotool", "keydown", "--delay", "50", *mods], check=True)
+            subprocess.run(["xdotool", "key", "--delay", "50", key], check=True)
+            subprocess.run(["xdotool", "keyup", "--delay", "50", *reversed(mods)], check=True)
+        else:
+            subprocess.run(["xdotool", "key", "--delay", "50", key], check=True)
+        time.sleep(0.15)
+
+
+class Step:
+    def __init__(self, name, presses, expected, absent=()):
+        """expected: (what, pattern, times) with times the number of utterances matching the
+        pattern, or None for at least one; absent: patterns no utterance of the step may match."""
+        self.name, self.presses, self.expected, self.absent = name, presses, expected, absent
+
+
+def run(log, step, before=None):
+    if before is None:
+        before = len(utterances(log))
+    keys(*step.presses)
+    deadline = time.monotonic() + PATIENCE
+    said, quiet_since = [], time.monotonic()
+    while time.monotonic() < deadline:
+        now = utterances(log)[before:]
+        if len(now) != len(said):
+            said, quiet_since = now, time.monotonic()
+        complete = all(any(re.search(p, u) for u in said) for _, p, _ in step.expected)
+        if complete and time.monotonic() - quiet_since >= QUIET:
+            break
+        time.sleep(0.1)
+    print("%s: %r" % (step.name, said))
+    for what, pattern, times in step.expected:
+        count = sum(1 for u in said if re.search(pattern, u))
+        if count == 0:
+            fail(step, "%s never spoken" % what, said)
+        if times is not None and count != times:
+            fail(step, "%s spoken %d times, expected %d" % (what, count, times), said)
+    for pattern in step.absent:
+        if any(re.search(pattern, u) for u in said):
+            fail(step, "spoken what it should not: %s" % pattern, said)
+
+
+def fail(step, message, said):
+    print("FAIL (%s): %s; spoken: %r" % (step.name, message, said), file=sys.stderr)
+    sys.exit(1)
+
+
+def whole(value):
+    """An utterance that starts with the value, whole: not cut, nor running on into more."""
+    return r"^\s*" + re.escape(value.strip()) + r"(\s|\.|$)"
+
+
+# The hints beside the notice and the renewal, read as the fields' descriptions.
+NOTICE_HINT = r"^es\. -5 \(preavviso 5 gg\) 0 \(stesso giorno\) \+1\(il giorno dopo\)"
+RENEWAL_HINT = r"^es\. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc\."
+# A selection echoed while the focus moves: "selezionato" on its own, or "non selezionato".
+ECHOES = (r"^selezionato$", r"non selezionato")
+
+
+def field(name, label, value, hint=None):
+    """Tab to a field: its label and its whole value once each, its hint if it has one, and no
+    selection echo."""
+    expected = [("label " + label, "^" + re.escape(label), 1), ("value " + value, whole(value), 1)]
+    if hint:
+        expected.append(("hint", hint, 1))
+    return Step(name, ["Tab"], expected, ECHOES)
+
+
+def word_keys(name, last_word):
+    """End, Ctrl+Left and Ctrl+Right in the field with the focus: the program still answers, and
+    the last word is read, going back to it and over it again."""
+    return Step(name + ": End, Ctrl+Left, Ctrl+Right", ["End", "ctrl+Left", "ctrl+Right"],
+                [("last word " + last_word, "^" + re.escape(last_word) + "$", 2)])
+
+
+def record(name, presses, position, date="", description=""):
+    """A press that shows a record: the position, date and description, told once."""
+    news = position + (", " + date if date else "") + (", " + description if description else "")
+    return Step(name, presses, [("record " + news, re.escape(news) + r"\.?$", 1)])
+
+
+PHASES = {
+    "ready": [],
+    "error": [
+        Step("error box", [], [
+            ("its text", r"Non riesco ad aprire l'archivio \"Scadiario\.TXT\" nella cartella", 1),
+            ("the way to a new archive", r"create in questa cartella un file vuoto", 1),
+        ]),
+    ],
+    "session": [
+        Step("window", [], [
+            ("caption", r"^Scadiario   by Valtrenza  ", 1),
+            ("label Data :", r"^Data :", 1),
+            ("value 15/01/2027", whole("15/01/2027"), 1),
+        ], ECHOES),
+        word_keys("Data", "2027"),
+        field("Descrizione", "Descrizione :", "Bollo auto Panda"),
+        word_keys("Descrizione", "Panda"),
+        field("Preavviso", "Preavviso in gg. :", "-15", NOTICE_HINT),
+        word_keys("Preavviso", "15"),
+        field("Rinnovo", "Rinnovo di :", "1 anno", RENEWAL_HINT),
+        word_keys("Rinnovo", "anno"),
+        Step("Fine", ["Tab"], [("Fine", r"^Fine ", 1)], ECHOES),
+        Step("+", ["Tab"], [("Record successivo", r"^Record successivo ", 1)]),
+        record("Space on +", ["space"], "2/ 12", "31/01/2027", "Canone TV"),
+        Step("-", ["Tab"], [("Record precedente", r"^Record precedente ", 1)]),
+        record("Space on -", ["space"], "1/ 12", "15/01/2027", "Bollo auto Panda"),
+        field("Record", "Record :", " 1/ 12"),
+        word_keys("Record", "12"),
+        record("Alt+A", ["alt+a"], "13/ 13"),
+        Step("Aggiungi", ["Tab"], [("Aggiungi", r"^Aggiungi ", 1)]),
+        Step("Annulla", ["Tab"], [("Annulla", r"^Annulla ", 1)]),
+        Step("question Sei sicuro ?", ["space"], [
+            ("title", r"Annullo il Scadiario", 1), ("prompt", r"Sei sicuro \?", 1),
+            ("Sì", r"^Sì ", 1)]),
+        record("deletion", ["Return"], "12/ 12", "31/12/2027", "Tassa rifiuti"),
+        Step("question Memorizzo i nuovi dati ?", ["alt+f"], [
+            ("title", r"Termina il programma", 1), ("prompt", r"Memorizzo i nuovi dati \?", 1),
+            ("Sì", r"^Sì ", 1)]),
+    ],
+}
+
+
+def main():
+    log, phase = sys.argv[1], sys.argv[2]
+    if phase == "ready":  # Orca has started once it has said so
+        deadline = time.monotonic() + 60
+        while not utterances(log):
+            if time.monotonic() > deadline:
+                print("FAIL: Orca said nothing in 60 s", file=sys.stderr)
+                sys.exit(1)
+            time.sleep(0.2)
+        return
+    if phase == "count":
+        print(len(utterances(log)))
+        return
+    since = int(sys.argv[3]) if len(sys.argv) > 3 else None
+    for n, step in enumerate(PHASES[phase]):
+        run(log, step, since if n == 0 else None)
+
+
+if __name__ == "__main__":
+    main()
