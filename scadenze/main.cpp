@@ -20,7 +20,21 @@
 
 namespace {
 
-enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2 };
+// The systemd units rely on these: 75 (EX_TEMPFAIL) is tried again later, 1 and 2 are not.
+enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2, NOT_YET_DELIVERABLE = 75 };
+
+int StatusOf(const Notification::Result &result)
+{
+    switch (result.outcome) {
+    case Notification::Outcome::Sent:
+        return SUCCESS;
+    case Notification::Outcome::Unreachable:
+        return NOT_YET_DELIVERABLE;
+    case Notification::Outcome::Failed:
+        break;
+    }
+    return FAILURE;
+}
 
 void Print(std::FILE *to, const QString &text)
 {
@@ -110,16 +124,17 @@ QString Listing(const QList<DueItem> &due, Day today)
 }
 
 // Nothing is sent when nothing is due.
-bool Notify(const QList<DueItem> &due, Day today, int days)
+int Notify(const QList<DueItem> &due, Day today, int days)
 {
     if (due.isEmpty())
-        return true;
+        return SUCCESS;
     QString body = Listing(due, today);
     body.chop(1);
-    const QString error = Notification::Send(NotificationSummary(due.size(), days), body);
-    if (!error.isEmpty())
-        Complain(error);
-    return error.isEmpty();
+    const Notification::Result sent =
+        Notification::Send(NotificationSummary(due.size(), days).toStdString(), body.toStdString());
+    if (sent.outcome != Notification::Outcome::Sent)
+        Complain(QString::fromStdString(sent.error));
+    return StatusOf(sent);
 }
 
 bool StandardOutputWritten()
@@ -138,9 +153,10 @@ int Run(const Options &options)
         return BAD_USAGE;
     }
     if (options.notify) {
-        if (const QString error = Notification::CheckSessionBus(); !error.isEmpty()) {
-            Complain(error);
-            return FAILURE;
+        if (const Notification::Result bus = Notification::CheckSessionBus();
+            bus.outcome != Notification::Outcome::Sent) {
+            Complain(QString::fromStdString(bus.error));
+            return StatusOf(bus);
         }
     }
     const std::optional<Interpretation> records = ReadReminders(options.folder);
@@ -153,12 +169,16 @@ int Run(const Options &options)
                              CalendarOf(records->reminders, QDateTime::currentDateTimeUtc()));
     const Day today = options.today ? *options.today : SystemToday();
     const QList<DueItem> due = DueList(records->reminders, today, options.days);
+    int notified = SUCCESS;
     if (options.notify)
-        done = Notify(due, today, options.days) && done;
+        notified = Notify(due, today, options.days);
     else if (!options.ics)
         Print(stdout, Listing(due, today));
     done = StandardOutputWritten() && done;
-    return done ? SUCCESS : FAILURE;
+    // A failure that a later try would meet again outweighs a notification not yet delivered.
+    if (!done || notified == FAILURE)
+        return FAILURE;
+    return notified;
 }
 
 } // namespace

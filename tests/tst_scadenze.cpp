@@ -441,7 +441,8 @@ private slots:
         QVERIFY2(run.err.startsWith("scadiario-scadenze: non trovo il bus di sessione D-Bus, non "
                                     "posso inviare la notifica"),
                  qPrintable(run.err));
-        QCOMPARE(run.status, 1);
+        // Not yet deliverable (EX_TEMPFAIL): the timer's service tries again.
+        QCOMPARE(run.status, 75);
         QCOMPARE(run.out, "");
     }
 
