@@ -39,9 +39,11 @@ private:
 
 const char EXIT_STATUSES[] = "\nStato di uscita:\n"
                              "  0  tutto bene, anche quando non scade nulla\n"
-                             "  1  l'archivio non si può leggere, o la notifica o il calendario "
-                             "non si possono inviare o scrivere\n"
-                             "  2  uso sbagliato delle opzioni\n";
+                             "  1  l'archivio non si può leggere, il calendario non si può "
+                             "scrivere o la notifica è rifiutata\n"
+                             "  2  uso sbagliato delle opzioni\n"
+                             "  75 la notifica non si può ancora inviare (nessun bus di sessione "
+                             "o servizio delle notifiche): da riprovare\n";
 
 CommandLine BadUsage(const QString &what)
 {
