@@ -687,12 +687,16 @@ private slots:
         const QString units = prefix.filePath("lib/systemd/user/");
         const QString service = ReadBytes(units + "scadiario-scadenze.service");
         const QString timer = ReadBytes(units + "scadiario-scadenze.timer");
-        for (const QString &line : {QString("Type=oneshot"), QString("WorkingDirectory=%h"),
-                                    "ExecStart=" + program + " --notify"})
+        for (const QString &line :
+             {QString("Type=oneshot"), QString("WorkingDirectory=%h"),
+              "ExecStart=" + program + " --notify", QString("Restart=on-failure"),
+              QString("RestartPreventExitStatus=1 2")})
             QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
+        // One trigger a day: a second one at start-up would run twice after a morning missed.
         for (const char *line :
-             {"OnCalendar=daily", "OnStartupSec=1min", "Persistent=true", "WantedBy=timers.target"})
+             {"OnCalendar=*-*-* 09:00:00", "Persistent=true", "WantedBy=timers.target"})
             QVERIFY2(timer.contains(QString("\n") + line + "\n"), line);
+        QVERIFY(!timer.contains("OnStartupSec") && !timer.contains("OnBootSec"));
         // systemd's own reading of them, as the user's service manager would load them.
         QTemporaryDir runtime;
         QProcess verify;
