@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -54,4 +55,14 @@ QFont DesignFont(const char *family, qreal points, bool bold)
     if (std::strcmp(family, SANS) == 0)
         font.setStretch(SANS_STRETCH);
     return font;
+}
+
+ApplicationFontMeanwhile::ApplicationFontMeanwhile(const QFont &font) : before(QApplication::font())
+{
+    QApplication::setFont(font);
+}
+
+ApplicationFontMeanwhile::~ApplicationFontMeanwhile()
+{
+    QApplication::setFont(before);
 }

@@ -135,6 +135,17 @@ QRect FromTwips(const QRect &twips)
 
 void BuildForm1Controls(QWidget *form)
 {
+    // A line edit lays out its empty text as it is made, first in the application's font, then in
+    // the one it inherits: in the boxes' own face both times, not in one the window never shows.
+    // Every control sets its own font over the form's, and the boxes opened over the form are
+    // windows of their own that do not inherit it.
+    const FontSpec &boxes =
+        std::find_if(std::begin(FORM1_CONTROLS), std::end(FORM1_CONTROLS),
+                     [](const ControlSpec &row) { return row.kind == ControlKind::TextBox; })
+            ->font;
+    const QFont boxesFont = DesignFont(boxes.family, boxes.points, boxes.bold);
+    form->setFont(boxesFont);
+    const ApplicationFontMeanwhile madeInBoxesFont(boxesFont);
     // Created in the focus order, labels in their places, so that a screen reader lists the
     // controls in the order Tab visits them, each label just before the field it names.
     std::vector<const ControlSpec *> rows;

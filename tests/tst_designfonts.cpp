@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,20 @@ private slots:
         const QImage byDesignNames = form.grab().toImage();
         QCOMPARE(asked.size(), QSize(536, 430));
         QVERIFY(asked == byDesignNames);
+    }
+
+    // The window is made with the application's font lent to its boxes: once it is made, the
+    // application's font and a box opened over the window are as they would be without it.
+    void messageBoxesKeepTheApplicationsFont()
+    {
+        const QFont application = QApplication::font();
+        const QMessageBox alone(QMessageBox::Warning, "Scadiario", "Testo", QMessageBox::Ok);
+        const QFont boxAlone = alone.font();
+        Form1 form;
+        QCOMPARE(QApplication::font(), application);
+        const QMessageBox over(QMessageBox::Warning, "Scadiario", "Testo", QMessageBox::Ok, &form);
+        QCOMPARE(over.font(), boxAlone);
+        QVERIFY(over.font().families() != form.findChild<QWidget *>("Text1")->font().families());
     }
 };
 

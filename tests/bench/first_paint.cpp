@@ -145,9 +145,11 @@ void WriteArchive(int records)
     table.BeginLoad();
     table.ForgetRecords();
     for (int n = 1; n <= records; ++n)
-        table.AddLoadedRecord("01/01/2027", QString("Scadenza numero %1").arg(n), "-5", "1 anno");
+        table.AddLoadedRecord(u"01/01/2027", QString("Scadenza numero %1").arg(n).toStdU16String(),
+                              u"-5", u"1 anno");
+    const std::string bytes = FormatArchive(table);
     QFile file(ARCHIVE_FILE_NAME);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FormatArchive(table)) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) < 0)
         Fail("the archive could not be written");
 }
 
