@@ -2,9 +2,15 @@
 
 #include "ArchiveFile.h"
 #include "BoxTitle.h"
+#include "DeliberateAnswer.h"
+#include "FieldWidth.h"
 #include "FormLayout.h"
 #include "Messages.h"
+#include "NewArchive.h"
+#include "Padding.h"
 #include "Placement.h"
+#include "SingleLine.h"
+#include "TextPastWidth.h"
 
 #include <QAccessibleWidget>
 #include <QDir>
@@ -21,11 +27,12 @@ namespace {
 class Question : public QMessageBox
 {
 public:
-    Question(const char *prompt, const char *title, QWidget *parent)
+    Question(const QString &prompt, const char *title, QWidget *parent)
         : QMessageBox(NoIcon, title, prompt, Yes | No, parent)
     {
         setTextFormat(Qt::PlainText);
         setDefaultButton(Yes);
+        new DeliberateAnswer(this);
     }
 
 protected:
@@ -76,6 +83,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    QLineEdit *const fields[] = {Text1, Text2, Text3, Text4};
+    for (int i = 0; i < COLUMN_COUNT; ++i)
+        MarkTextPastWidth(fields[i], FIELD_LAYOUT[i].width);
 
     Text1->setFocus();
 }
@@ -109,6 +119,7 @@ void Form1::Form_Activate()
     if (loaded.error != LoadError::None)
         return FailToLoad(loaded);
     loadedBytes = loaded.fingerprint;
+    recordsLeftOut = loaded.recordsLeftOut;
     ShowRecord();
     if (loaded.recordsLeftOut > 0)
         AfterShowing([this, text = Messages::RecordsLeftOut(loaded.recordsLeftOut)] {
@@ -120,9 +131,17 @@ void Form1::Form_Activate()
 void Form1::FailToLoad(const LoadResult &loaded)
 {
     setEnabled(false);
-    AfterShowing([this, text = Messages::LoadFailed(loaded, QDir::currentPath())] {
-        Tell(QMessageBox::Critical, text);
-        EndProgram(1);
+    const bool canCreate = loaded.error == LoadError::NotFound;
+    AfterShowing([this, canCreate, text = Messages::LoadFailed(loaded, QDir::currentPath())] {
+        if (!Tell(QMessageBox::Critical, text, canCreate ? Messages::CREATE_ARCHIVE : nullptr))
+            return EndProgram(1);
+        if (const QString failed = CreateEmptyArchive(); !failed.isEmpty()) {
+            Tell(QMessageBox::Critical, Messages::CreateFailed(failed, QDir::currentPath()));
+            return EndProgram(1);
+        }
+        setEnabled(true);
+        Form_Activate();
+        Command4->setFocus();
     });
 }
 
@@ -142,7 +161,7 @@ void Form1::ShowRecord()
     const Column columns[] = {Column::Dates, Column::Descriptions, Column::Notices,
                               Column::Renewals};
     for (int i = 0; i < COLUMN_COUNT; ++i) {
-        boxes[i]->setText(table.Field(columns[i], at));
+        SingleLine::ShowHeld(boxes[i], WithoutPadding(table.Field(columns[i], at)));
         boxes[i]->setCursorPosition(0);
         boxes[i]->setReadOnly(!onShow);
         boxes[i]->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
@@ -198,9 +217,10 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click()
 {
-    if (table.AppendRecord())
+    if (table.AppendRecord()) {
         ShowRecord();
-    else
+        Text1->setFocus();
+    } else
         Tell(QMessageBox::Information, Messages::ArchiveFull());
 }
 
@@ -212,7 +232,7 @@ void Form1::Command5_Click()
         ShowRecord();
 }
 
-bool Form1::Ask(const char *prompt, const char *title, QMessageBox::StandardButton preferred)
+bool Form1::Ask(const QString &prompt, const char *title, QMessageBox::StandardButton preferred)
 {
     Question question(prompt, title, this);
     question.setDefaultButton(preferred);
@@ -220,19 +240,31 @@ bool Form1::Ask(const char *prompt, const char *title, QMessageBox::StandardButt
     return question.exec() == QMessageBox::Yes;
 }
 
-// Plain text always: a folder's name is shown as it is, never read as markup.
-void Form1::Tell(QMessageBox::Icon icon, const QString &text)
+// Plain text always: a folder's name is shown as it is, never read as markup. Return and Escape
+// answer OK; the button offered, if any, is only ever clicked. Returns whether it was.
+bool Form1::Tell(QMessageBox::Icon icon, const QString &text, const char *offer)
 {
     QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    QPushButton *offered = offer ? box.addButton(offer, QMessageBox::AcceptRole) : nullptr;
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    new DeliberateAnswer(&box);
     ShowWholeTitle(box);
     box.exec();
+    return offered && box.clickedButton() == offered;
 }
 
 // On failure, or when the user will not replace what another program wrote meanwhile, the window
 // stays open with every edit, so that nothing typed is lost.
 bool Form1::StoreArchive()
 {
+    if (const QList<TextToCut> cut = TextsToCut(table);
+        !cut.isEmpty() && !Ask(Messages::TextsCut(cut), Messages::TEXTS_CUT_TITLE, QMessageBox::No))
+        return ShowToShorten(cut.first());
+    if (recordsLeftOut > 0 && !Ask(Messages::RecordsDropped(recordsLeftOut),
+                                   Messages::RECORDS_DROPPED_TITLE, QMessageBox::No))
+        return false;
     if (StateSince(loadedBytes) == ArchiveState::Changed &&
         !Ask(Messages::OVERWRITE_PROMPT, Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
@@ -247,4 +279,18 @@ void Form1::EndProgram(int status)
     setEnabled(false);
     hide();
     emit programEnded(status);
+}
+
+// The first text that storing would cut, on show with the focus at its end, to be shortened.
+bool Form1::ShowToShorten(const TextToCut &text)
+{
+    while (table.Current() < text.record && table.Current() < table.Count())
+        table.MoveNext();
+    while (table.Current() > text.record && table.Current() > 1)
+        table.MovePrevious();
+    ShowRecord();
+    QLineEdit *const fields[] = {Text1, Text2, Text3, Text4};
+    fields[int(text.column)]->setFocus();
+    fields[int(text.column)]->end(false);
+    return false;
 }
