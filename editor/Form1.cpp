@@ -1,12 +1,12 @@
 #include "Form1.h"
 
+#include "ArchiveAccess.h"
 #include "ArchiveFile.h"
 #include "BoxTitle.h"
 #include "DeliberateAnswer.h"
 #include "FieldWidth.h"
 #include "FormLayout.h"
 #include "Messages.h"
-#include "NewArchive.h"
 #include "Padding.h"
 #include "Placement.h"
 #include "SingleLine.h"
@@ -266,7 +266,8 @@ bool Form1::StoreArchive()
                                    Messages::RECORDS_DROPPED_TITLE, QMessageBox::No))
         return false;
     if (StateSince(loadedBytes) == ArchiveState::Changed &&
-        !Ask(Messages::OVERWRITE_PROMPT, Messages::OVERWRITE_TITLE, QMessageBox::No))
+        !Ask(ArchiveReadable() ? Messages::OVERWRITE_PROMPT : Messages::UNREADABLE_PROMPT,
+             Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
     const SaveResult saved = SaveArchive(table);
     if (saved.error != SaveError::None)

@@ -19,6 +19,11 @@ inline constexpr char PROGRAM_TITLE[] = "Scadiario";
 inline constexpr char OVERWRITE_PROMPT[] =
     "Dopo l'apertura un altro programma ha cambiato il file Scadiario.TXT.\n\n"
     "Lo sostituisco con i dati di questa finestra ? ";
+// The same, when the file can no longer be read.
+inline constexpr char UNREADABLE_PROMPT[] =
+    "Il file Scadiario.TXT non si può leggere: non so se dopo l'apertura un altro programma "
+    "l'abbia cambiato.\n\n"
+    "Lo sostituisco con i dati di questa finestra ? ";
 inline constexpr char OVERWRITE_TITLE[] = "Archivio cambiato";
 // Asked at "Fine", after Yes, when storing would cut texts or leave out records; No, the default,
 // keeps the window open.

@@ -58,7 +58,7 @@ QValidator::State SingleLine::validate(QString &text, int &cursor) const
         if (cursor >= end)
             cursor += int(cleaned.size() - incoming.size());
         else if (cursor > before)
-            cursor = int(before + cleaned.size());
+            cursor = int(before + Cleaned(incoming.left(cursor - before)).size());
     }
     accepted = text;
     return Acceptable;

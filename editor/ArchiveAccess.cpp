@@ -1,4 +1,4 @@
-#include "NewArchive.h"
+#include "ArchiveAccess.h"
 
 #include "ArchiveFile.h"
 
@@ -10,4 +10,10 @@ QString CreateEmptyArchive()
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return file.errorString();
     return QString();
+}
+
+bool ArchiveReadable()
+{
+    QFile file(QString::fromLatin1(ARCHIVE_FILE_NAME));
+    return file.open(QIODevice::ReadOnly);
 }
