@@ -82,7 +82,8 @@ QString LoadFailed(const LoadResult &result, const QString &folder)
                             .arg(QLatin1String(ARCHIVE_FILE_NAME));
     return failed + QStringLiteral("\n\nPer iniziare un nuovo archivio premete \"%1\": sarà un "
                                    "file vuoto di nome \"%2\" in questa cartella.")
-                        .arg(QLatin1String(CREATE_ARCHIVE), QLatin1String(ARCHIVE_FILE_NAME));
+                        .arg(QString::fromLatin1(CREATE_ARCHIVE).remove('&'),
+                             QLatin1String(ARCHIVE_FILE_NAME));
 }
 
 QString RecordsLeftOut(qsizetype count)

@@ -29,8 +29,8 @@ inline constexpr char OVERWRITE_TITLE[] = "Archivio cambiato";
 // keeps the window open.
 inline constexpr char TEXTS_CUT_TITLE[] = "Testi troppo lunghi";
 inline constexpr char RECORDS_DROPPED_TITLE[] = "Record non caricati";
-// The button of the box for a missing archive that makes a new, empty one.
-inline constexpr char CREATE_ARCHIVE[] = "Crea un nuovo archivio";
+// The button of the box for a missing archive that makes a new, empty one; Alt+C clicks it.
+inline constexpr char CREATE_ARCHIVE[] = "&Crea un nuovo archivio";
 // In the four fields while no record is on show.
 inline constexpr char NO_RECORD_PLACEHOLDER[] = "Premete \"Aggiungi\" per un nuovo record";
 

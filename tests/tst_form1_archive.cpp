@@ -233,6 +233,7 @@ private slots:
         QTest::newRow("Escape") << "Escape";
         QTest::newRow("Crea by mouse") << "Crea";
         QTest::newRow("Crea by Tab and Space") << "Tab Space";
+        QTest::newRow("Crea by Alt+C") << "Alt+C";
     }
     void newArchiveOffered()
     {
@@ -240,8 +241,10 @@ private slots:
         boxes->Answer([answer](QMessageBox *box) {
             if (answer == "Crea") {
                 for (QAbstractButton *button : box->buttons())
-                    if (button->text().startsWith("Crea"))
+                    if (button->text().startsWith("&Crea"))
                         QTest::mouseClick(button, Qt::LeftButton);
+            } else if (answer == "Alt+C") {
+                QTest::keyClick(box->focusWidget(), Qt::Key_C, Qt::AltModifier);
             } else if (answer == "Tab Space") {
                 MessageBoxes::KeyTo(box, Qt::Key_Tab);
                 MessageBoxes::KeyTo(box, Qt::Key_Space);
@@ -254,7 +257,7 @@ private slots:
         QCOMPARE(boxes->seen.size(), 1);
         QStringList buttons = boxes->seen[0].buttonTexts;
         buttons.sort();
-        QCOMPARE(buttons, QStringList({"Crea un nuovo archivio", "OK"}));
+        QCOMPARE(buttons, QStringList({"&Crea un nuovo archivio", "OK"}));
         QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::Ok);
         if (answer == "Return" || answer == "Escape") {
             QTRY_COMPARE(EndStatus(), 1);
