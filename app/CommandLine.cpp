@@ -11,13 +11,14 @@ namespace {
 constexpr int USAGE_ERROR = 2;
 
 constexpr char HELP[] = "Uso: scadiario [--help | --version] [opzioni di Qt]\n"
-                        "Apre l'archivio delle scadenze Scadiario.TXT della cartella di lavoro.\n"
+                        "Apre l'archivio delle scadenze Scadiario.TXT della cartella di lavoro;\n"
+                        "se non c'è, propone di crearne uno nuovo, vuoto.\n"
                         "\n"
                         "  -h, --help     mostra questo aiuto ed esce\n"
                         "      --version  mostra la versione ed esce\n"
                         "\n"
                         "Valgono anche le opzioni di Qt, come -platform wayland, -style fusion\n"
-                        "o -qwindowgeometry 536x430+0+0.\n"
+                        "o -qwindowgeometry 536x430+0+0; ogni altro argomento è rifiutato.\n"
                         "Vedere scadiario(1).\n";
 
 // The options that Qt takes out of the command line (QGuiApplication, QApplication and the X11
