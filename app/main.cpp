@@ -12,6 +12,8 @@ int main(int argc, char *argv[])
 {
     if (const auto answered = AnswerHelpOrVersion(argc, argv))
         return *answered;
+    if (const auto refused = RefuseNonQtArguments(argc, argv))
+        return *refused;
     // Past a file size limit a write then fails and the window says so, keeping every edit; the
     // signal would end the program at once.
     std::signal(SIGXFSZ, SIG_IGN);

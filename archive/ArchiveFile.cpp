@@ -180,3 +180,22 @@ SaveResult SaveArchive(const RecordTable &table, const std::string &path)
     ReplaceResult replaced = ReplaceFileContents(path, FormatArchive(table), NotRegular::Refuse);
     return {replaced.error, std::move(replaced.detail), replaced.kind};
 }
+
+std::string CreateEmptyArchive(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::strerror(errno);
+    if (::close(fd) != 0)
+        return std::strerror(errno);
+    return {};
+}
+
+bool ArchiveReadable(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}

@@ -82,3 +82,10 @@ ArchiveState StateSince(const ArchiveFingerprint &loaded,
 // left as it was, with its owner, group and mode. Anything but a regular file in the archive's
 // place is never replaced.
 SaveResult SaveArchive(const RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME);
+
+// Makes a new, empty archive, only where there is none: a file that has appeared there meanwhile
+// is never replaced. Returns the system's words on failure, the empty text on success.
+std::string CreateEmptyArchive(const std::string &path = ARCHIVE_FILE_NAME);
+// Whether the archive can still be opened for reading: when it cannot, whether another program has
+// changed it cannot be told.
+bool ArchiveReadable(const std::string &path = ARCHIVE_FILE_NAME);

@@ -3,10 +3,15 @@
 #include "AccessibleField.h"
 #include "ArchiveFile.h"
 #include "BoxTitle.h"
+#include "DeliberateAnswer.h"
+#include "FieldWidth.h"
 #include "FormLayout.h"
 #include "Messages.h"
+#include "Padding.h"
 #include "Placement.h"
 #include "RecordAnnouncement.h"
+#include "SingleLine.h"
+#include "TextPastWidth.h"
 #include "Utf16.h"
 
 #include <QAccessibleWidget>
@@ -24,11 +29,12 @@ namespace {
 class Question : public QMessageBox
 {
 public:
-    Question(const char *prompt, const char *title, QWidget *parent)
+    Question(const QString &prompt, const char *title, QWidget *parent)
         : QMessageBox(NoIcon, title, prompt, Yes | No, parent)
     {
         setTextFormat(Qt::PlainText);
         setDefaultButton(Yes);
+        new DeliberateAnswer(this);
     }
 
 protected:
@@ -80,6 +86,9 @@ Form1::Form1(QWidget *parent) : QWidget(parent)
     connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    QLineEdit *const fields[] = {Text1, Text2, Text3, Text4};
+    for (int i = 0; i < COLUMN_COUNT; ++i)
+        MarkTextPastWidth(fields[i], FIELD_LAYOUT[i].width);
 
     Text1->setFocus();
 }
@@ -113,6 +122,7 @@ void Form1::Form_Activate()
     if (loaded.error != LoadError::None)
         return FailToLoad(loaded);
     loadedBytes = loaded.fingerprint;
+    recordsLeftOut = loaded.recordsLeftOut;
     ShowRecord();
     if (loaded.recordsLeftOut > 0)
         AfterShowing([this, text = Messages::RecordsLeftOut(loaded.recordsLeftOut)] {
@@ -124,9 +134,17 @@ void Form1::Form_Activate()
 void Form1::FailToLoad(const LoadResult &loaded)
 {
     setEnabled(false);
-    AfterShowing([this, text = Messages::LoadFailed(loaded, QDir::currentPath())] {
-        Tell(QMessageBox::Critical, text);
-        EndProgram(1);
+    const bool canCreate = loaded.error == LoadError::NotFound;
+    AfterShowing([this, canCreate, text = Messages::LoadFailed(loaded, QDir::currentPath())] {
+        if (!Tell(QMessageBox::Critical, text, canCreate ? Messages::CREATE_ARCHIVE : nullptr))
+            return EndProgram(1);
+        if (const std::string failed = CreateEmptyArchive(); !failed.empty()) {
+            Tell(QMessageBox::Critical, Messages::CreateFailed(failed, QDir::currentPath()));
+            return EndProgram(1);
+        }
+        setEnabled(true);
+        Form_Activate();
+        Command4->setFocus();
     });
 }
 
@@ -146,7 +164,8 @@ void Form1::ShowRecord()
     const Column columns[] = {Column::Dates, Column::Descriptions, Column::Notices,
                               Column::Renewals};
     for (int i = 0; i < COLUMN_COUNT; ++i) {
-        boxes[i]->setText(QString::fromStdU16String(table.Field(columns[i], at)));
+        SingleLine::ShowHeld(
+            boxes[i], WithoutPadding(QString::fromStdU16String(table.Field(columns[i], at))));
         boxes[i]->setCursorPosition(0);
         boxes[i]->setReadOnly(!onShow);
         boxes[i]->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
@@ -203,9 +222,10 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click()
 {
-    if (table.AppendRecord())
+    if (table.AppendRecord()) {
         ShowRecord();
-    else
+        Text1->setFocus();
+    } else
         Tell(QMessageBox::Information, Messages::ArchiveFull());
 }
 
@@ -217,7 +237,7 @@ void Form1::Command5_Click()
         ShowRecord();
 }
 
-bool Form1::Ask(const char *prompt, const char *title, QMessageBox::StandardButton preferred)
+bool Form1::Ask(const QString &prompt, const char *title, QMessageBox::StandardButton preferred)
 {
     Question question(prompt, title, this);
     question.setDefaultButton(preferred);
@@ -225,21 +245,34 @@ bool Form1::Ask(const char *prompt, const char *title, QMessageBox::StandardButt
     return question.exec() == QMessageBox::Yes;
 }
 
-// Plain text always: a folder's name is shown as it is, never read as markup.
-void Form1::Tell(QMessageBox::Icon icon, const QString &text)
+// Plain text always: a folder's name is shown as it is, never read as markup. Return and Escape
+// answer OK; the button offered, if any, is only ever clicked. Returns whether it was.
+bool Form1::Tell(QMessageBox::Icon icon, const QString &text, const char *offer)
 {
     QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
+    QPushButton *offered = offer ? box.addButton(offer, QMessageBox::AcceptRole) : nullptr;
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    new DeliberateAnswer(&box);
     ShowWholeTitle(box);
     box.exec();
+    return offered && box.clickedButton() == offered;
 }
 
 // On failure, or when the user will not replace what another program wrote meanwhile, the window
 // stays open with every edit, so that nothing typed is lost.
 bool Form1::StoreArchive()
 {
+    if (const QList<TextToCut> cut = TextsToCut(table);
+        !cut.isEmpty() && !Ask(Messages::TextsCut(cut), Messages::TEXTS_CUT_TITLE, QMessageBox::No))
+        return ShowToShorten(cut.first());
+    if (recordsLeftOut > 0 && !Ask(Messages::RecordsDropped(recordsLeftOut),
+                                   Messages::RECORDS_DROPPED_TITLE, QMessageBox::No))
+        return false;
     if (StateSince(loadedBytes) == ArchiveState::Changed &&
-        !Ask(Messages::OVERWRITE_PROMPT, Messages::OVERWRITE_TITLE, QMessageBox::No))
+        !Ask(ArchiveReadable() ? Messages::OVERWRITE_PROMPT : Messages::UNREADABLE_PROMPT,
+             Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
     const SaveResult saved = SaveArchive(table);
     if (saved.error != SaveError::None)
@@ -252,4 +285,18 @@ void Form1::EndProgram(int status)
     setEnabled(false);
     hide();
     emit programEnded(status);
+}
+
+// The first text that storing would cut, on show with the focus at its end, to be shortened.
+bool Form1::ShowToShorten(const TextToCut &text)
+{
+    while (table.Current() < text.record && table.Current() < table.Count())
+        table.MoveNext();
+    while (table.Current() > text.record && table.Current() > 1)
+        table.MovePrevious();
+    ShowRecord();
+    QLineEdit *const fields[] = {Text1, Text2, Text3, Text4};
+    fields[int(text.column)]->setFocus();
+    fields[int(text.column)]->end(false);
+    return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArchiveFile.h"
+#include "FieldWidth.h"
 #include "RecordTable.h"
 
 #include <QMessageBox>
@@ -48,14 +49,16 @@ private:
     void ActivateOnce();
     void FailToLoad(const LoadResult &loaded);
     void AfterShowing(std::function<void()> action);
-    bool Ask(const char *prompt, const char *title,
+    bool Ask(const QString &prompt, const char *title,
              QMessageBox::StandardButton preferred = QMessageBox::Yes);
-    void Tell(QMessageBox::Icon icon, const QString &text);
+    bool Tell(QMessageBox::Icon icon, const QString &text, const char *offer = nullptr);
     bool StoreArchive();
+    bool ShowToShorten(const TextToCut &text);
     void EndProgram(int status);
 
     RecordTable table;
     ArchiveFingerprint loadedBytes; // the file as it was loaded, to tell another program's change
+    qsizetype recordsLeftOut = 0;   // past the table's room: storing drops them
     bool activated = false;
 
     QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;

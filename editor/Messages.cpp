@@ -2,6 +2,7 @@
 
 #include "ArchiveErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <locale.h>
@@ -75,9 +76,14 @@ QString LoadFailed(const LoadResult &result, const QString &folder)
     // Only where there is no file: an empty one made in place of an archive would replace it.
     if (result.error != LoadError::NotFound && result.error != LoadError::IsFolder)
         return failed;
-    return failed + QStringLiteral("\n\nPer iniziare un nuovo archivio, create in questa cartella "
-                                   "un file vuoto di nome \"%1\".")
-                        .arg(QLatin1String(ARCHIVE_FILE_NAME));
+    if (result.error == LoadError::IsFolder)
+        return failed + QStringLiteral("\n\nPer iniziare un nuovo archivio, create in questa "
+                                       "cartella un file vuoto di nome \"%1\".")
+                            .arg(QLatin1String(ARCHIVE_FILE_NAME));
+    return failed + QStringLiteral("\n\nPer iniziare un nuovo archivio premete \"%1\": sarà un "
+                                   "file vuoto di nome \"%2\" in questa cartella.")
+                        .arg(QString::fromLatin1(CREATE_ARCHIVE).remove('&'),
+                             QLatin1String(ARCHIVE_FILE_NAME));
 }
 
 QString RecordsLeftOut(qsizetype count)
@@ -109,6 +115,52 @@ QString ArchiveFull()
 {
     return QStringLiteral("L'archivio è pieno: può contenere al massimo %1 record.")
         .arg(RecordTable::MAX_RECORDS);
+}
+
+QString TextPastWidth(qsizetype width, qsizetype past)
+{
+    const QString cut = past == 1
+                            ? QStringLiteral("l'ultimo carattere non sarà memorizzato")
+                            : QStringLiteral("gli ultimi %1 non saranno memorizzati").arg(past);
+    return QStringLiteral("Testo troppo lungo: l'archivio conserva %1 caratteri, %2.")
+        .arg(width)
+        .arg(cut);
+}
+
+QString TextsCut(const QList<TextToCut> &texts)
+{
+    constexpr qsizetype LISTED = 10;
+    const char *const names[] = {"Data", "Descrizione", "Preavviso in gg.", "Rinnovo di"};
+    QString list;
+    for (qsizetype i = 0; i < std::min(texts.size(), LISTED); ++i)
+        list += QStringLiteral("\n    record %1, %2: %3 caratteri, se ne conservano %4")
+                    .arg(texts[i].record)
+                    .arg(QLatin1String(names[int(texts[i].column)]))
+                    .arg(texts[i].characters)
+                    .arg(texts[i].width);
+    if (texts.size() > LISTED)
+        list += QStringLiteral("\n    e altri %1 testi").arg(texts.size() - LISTED);
+    return QStringLiteral("Questi testi sono più lunghi di quanto l'archivio conserva e "
+                          "verrebbero tagliati:%1\n\n"
+                          "No (la scelta predefinita) torna alla finestra per accorciarli.\n\n"
+                          "Li memorizzo tagliati ? ")
+        .arg(list);
+}
+
+QString RecordsDropped(qsizetype count)
+{
+    return QStringLiteral("L'archivio contiene altri %1 record oltre i primi %2, che non sono "
+                          "stati caricati: memorizzando i dati, quei %1 record andranno persi.\n\n"
+                          "No (la scelta predefinita) torna alla finestra senza memorizzare.\n\n"
+                          "Memorizzo perdendo %1 record ? ")
+        .arg(count)
+        .arg(RecordTable::MAX_RECORDS);
+}
+
+QString CreateFailed(const std::string &detail, const QString &folder)
+{
+    return QStringLiteral("Non riesco a creare l'archivio \"%1\" nella cartella\n%2\n\n(%3)")
+        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, QString::fromStdString(InItalian(detail)));
 }
 
 QString NothingToDelete()

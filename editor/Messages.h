@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArchiveFile.h"
+#include "FieldWidth.h"
 
 #include <QString>
 
@@ -18,7 +19,18 @@ inline constexpr char PROGRAM_TITLE[] = "Scadiario";
 inline constexpr char OVERWRITE_PROMPT[] =
     "Dopo l'apertura un altro programma ha cambiato il file Scadiario.TXT.\n\n"
     "Lo sostituisco con i dati di questa finestra ? ";
+// The same, when the file can no longer be read.
+inline constexpr char UNREADABLE_PROMPT[] =
+    "Il file Scadiario.TXT non si può leggere: non so se dopo l'apertura un altro programma "
+    "l'abbia cambiato.\n\n"
+    "Lo sostituisco con i dati di questa finestra ? ";
 inline constexpr char OVERWRITE_TITLE[] = "Archivio cambiato";
+// Asked at "Fine", after Yes, when storing would cut texts or leave out records; No, the default,
+// keeps the window open.
+inline constexpr char TEXTS_CUT_TITLE[] = "Testi troppo lunghi";
+inline constexpr char RECORDS_DROPPED_TITLE[] = "Record non caricati";
+// The button of the box for a missing archive that makes a new, empty one; Alt+C clicks it.
+inline constexpr char CREATE_ARCHIVE[] = "&Crea un nuovo archivio";
 // In the four fields while no record is on show.
 inline constexpr char NO_RECORD_PLACEHOLDER[] = "Premete \"Aggiungi\" per un nuovo record";
 
@@ -26,6 +38,11 @@ QString LoadFailed(const LoadResult &result, const QString &folder);
 QString RecordsLeftOut(qsizetype count);
 QString SaveFailed(const SaveResult &result, const QString &folder);
 QString ArchiveFull();
+// A field's tooltip and accessible description while its text is longer than the archive keeps.
+QString TextPastWidth(qsizetype width, qsizetype past);
+QString TextsCut(const QList<TextToCut> &texts);
+QString RecordsDropped(qsizetype count);
+QString CreateFailed(const std::string &detail, const QString &folder);
 QString NothingToDelete();
 
 } // namespace Messages

@@ -285,7 +285,7 @@ private slots:
         WriteArchive(A + B + C);
         Open();
         QCOMPARE(Text(5)->text(), " 1/ 3");
-        QCOMPARE(Text(2)->text(), "Bollo auto" + QString(25, ' '));
+        QCOMPARE(Text(2)->text(), "Bollo auto"); // without the padding to 35 characters
         Click(2);
         QCOMPARE(Text(5)->text(), " 2/ 3");
         Type(2, "Caldaia");
@@ -421,24 +421,18 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::newRow("No by mouse keeps the record")
             << 2 << "No by mouse"
-            << QStringList{"edited", "Revisione caldaia" + QString(18, ' '), "0  ", "2 anni      ",
-                           " 2/ 3"}
+            << QStringList{"edited", "Revisione caldaia", "0", "2 anni", " 2/ 3"}
             << Line("edited", "Revisione caldaia", "0", "2 anni");
         QTest::newRow("No by Tab and Return keeps the record")
             << 2 << "No by Tab and Return"
-            << QStringList{"edited", "Revisione caldaia" + QString(18, ' '), "0  ", "2 anni      ",
-                           " 2/ 3"}
+            << QStringList{"edited", "Revisione caldaia", "0", "2 anni", " 2/ 3"}
             << Line("edited", "Revisione caldaia", "0", "2 anni");
         QTest::newRow("Yes in the middle")
             << 2 << "Yes by Return"
-            << QStringList{"30/06/2027", "Passaporto" + QString(25, ' '), "+1 ", "10 anni     ",
-                           " 2/ 2"}
-            << C;
+            << QStringList{"30/06/2027", "Passaporto", "+1", "10 anni", " 2/ 2"} << C;
         QTest::newRow("Yes on the last, by its access key")
             << 3 << "Yes by S"
-            << QStringList{"15/03/2027", "Revisione caldaia" + QString(18, ' '), "0  ",
-                           "2 anni      ", " 2/ 2"}
-            << B;
+            << QStringList{"15/03/2027", "Revisione caldaia", "0", "2 anni", " 2/ 2"} << B;
     }
     void deleting()
     {
@@ -473,8 +467,7 @@ private slots:
         boxes->PressKey(Qt::Key_Return);
         Click(5);
         Click(4);
-        QCOMPARE(Shown(), QStringList({"30/06/2027", "Passaporto" + QString(25, ' '), "+1 ",
-                                       "10 anni     ", " 3/ 3"}));
+        QCOMPARE(Shown(), QStringList({"30/06/2027", "Passaporto", "+1", "10 anni", " 3/ 3"}));
     }
 
     void finishWithoutStoring_data()
@@ -552,9 +545,13 @@ private slots:
         characters += QString(5 * 60 - characters.size(), ' ');
         WriteArchive(file);
         Open();
+        // Each field is shown without the spaces it is padded with: padded again, they are the
+        // line.
         QString shown;
         for (int n = 1; n <= 5; ++n) {
-            shown += Shown().mid(0, 4).join(QString());
+            const int widths[] = {10, 35, 3, 12};
+            for (int i = 0; i < 4; ++i)
+                shown += Shown()[i].leftJustified(widths[i]);
             Click(2);
         }
         QCOMPARE(shown, characters);
@@ -637,27 +634,34 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("renewal");
         QTest::addColumn<QByteArray>("stored"); // empty: only the shape of the file is known
+        // The questions that storing asks before it cuts texts or leaves out records, answered Yes.
+        QTest::addColumn<QStringList>("asked");
+        const QStringList none, cut{"Testi troppo lunghi"}, dropped{"Record non caricati"};
         QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
                                                                   "01/01/2027 Caff\xc3\xa8\r\n")
                                                     << QString::fromUtf8("ï»¿01/01/2") << QString()
                                                     << QByteArray("\xef\xbb\xbf"
                                                                   "01/01/2027 Caff\xc3\xa8" +
-                                                                  QByteArray(40, ' ') + "\r\n");
+                                                                  QByteArray(40, ' ') + "\r\n")
+                                                    << none;
         QTest::newRow("NUL in every field")
             << QByteArray(70, '\0') << QString(10, QChar(0)) << QString(22, QChar(0))
-            << QByteArray(60, '\0') + "\r\n";
+            << QByteArray(60, '\0') + "\r\n"
+            << cut;
         QTest::newRow("line of 10 MiB, its renewal shown cut at 1000 characters")
             << QByteArray(10 << 20, 'x') << QString(10, 'x') << QString(1000, 'x')
-            << QByteArray(60, 'x') + "\r\n";
+            << QByteArray(60, 'x') + "\r\n"
+            << cut;
         QTest::newRow("100 000 lines")
-            << ManyLines(100'000) << "1         " << QString(12, ' ') << ManyLines(999);
+            << ManyLines(100'000) << "1" << QString() << ManyLines(999) << dropped;
         QTest::newRow("control bytes, lone CR and lone LF")
             << QByteArray("\x1b[2J\x07\x08\x7f\xfe\xff\rtab\tand\x0b\x0c\nlast")
             << QString::fromUtf8("\x1b[2J\x07\x08\x7fþÿ") << QString()
             << Line("\x1b[2J\x07\x08\x7f\xfe\xff", "", "", "") +
-                   Line("tab\tand\x0b\x0c", "", "", "") + Line("last", "", "", "");
+                   Line("tab\tand\x0b\x0c", "", "", "") + Line("last", "", "", "")
+            << none;
         QTest::newRow("not text at all")
-            << RandomBytes(64 * 1024, 11) << QString() << QString() << QByteArray();
+            << RandomBytes(64 * 1024, 11) << QString() << QString() << QByteArray() << cut;
     }
     void hostileInputShownAndStored()
     {
@@ -665,6 +669,7 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, renewal);
         QFETCH(QByteArray, stored);
+        QFETCH(QStringList, asked);
         WriteArchive(archive);
         if (archive.count('\n') > 999)
             boxes->PressKey(Qt::Key_Return); // more records than the table holds
@@ -675,8 +680,15 @@ private slots:
         }
         Click(2);
         boxes->PressKey(Qt::Key_Return);
+        for (qsizetype n = 0; n < asked.size(); ++n)
+            boxes->Click(QMessageBox::Yes);
+        const qsizetype before = boxes->seen.size();
         Click(1);
         QCOMPARE(EndStatus(), 0);
+        QStringList titles;
+        for (qsizetype n = before + 1; n < boxes->seen.size(); ++n)
+            titles << boxes->seen[n].title;
+        QCOMPARE(titles, asked);
         const QByteArray written = ReadBytes(Archive());
         if (!stored.isEmpty()) {
             QCOMPARE(written, stored);

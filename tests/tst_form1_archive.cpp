@@ -10,12 +10,16 @@
 #include <QDir>
 #include <QTest>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray A = "01/01/2027Bollo auto                         -5 1 anno      \r\n";
 const QByteArray B = "15/03/2027Revisione caldaia                  0  2 anni      \r\n";
+
+constexpr uid_t NOBODY = 65534;
 
 } // namespace
 
@@ -187,6 +191,138 @@ private slots:
         QVERIFY2(!text.contains("di nuovo"), qPrintable(text));
         QVERIFY(ended->isEmpty());
         QVERIFY(form->isVisible());
+    }
+
+    // More records than the table holds: storing would drop those past it, and "Fine" asks again,
+    // naming how many; No, the default, keeps the window open and the file as it is.
+    void recordsDroppedAskedAtFine()
+    {
+        QByteArray many;
+        for (int n = 1; n <= 1003; ++n)
+            many += QByteArray::number(n).leftJustified(60) + "\r\n";
+        QVERIFY(WriteBytes(Archive(), many));
+        boxes->Click(QMessageBox::Ok); // the warning at start
+        Open();
+        boxes->Click(QMessageBox::Yes);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        boxes->Answer([&](QMessageBox *box) {
+            defaultButton = box->standardButton(box->defaultButton());
+            MessageBoxes::KeyTo(box, Qt::Key_Return);
+        });
+        Click(1);
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QCOMPARE(boxes->seen.size(), 3);
+        QCOMPARE(boxes->seen[2].title, "Record non caricati");
+        QVERIFY2(boxes->seen[2].text.contains("quei 4 record andranno persi"),
+                 qPrintable(boxes->seen[2].text));
+        QCOMPARE(defaultButton, QMessageBox::No);
+        QVERIFY(ended->isEmpty());
+        QVERIFY(form->isVisible());
+        QCOMPARE(ReadBytes(Archive()), many);
+        Finish({QMessageBox::Yes, QMessageBox::Yes});
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(ReadBytes(Archive()), many.left(999 * 62));
+    }
+
+    // No archive on a first start: the box also offers to make a new, empty one. Return ends the
+    // program and makes nothing; "Crea" opens the window on the new archive, ready for "Aggiungi".
+    void newArchiveOffered_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("Crea by mouse") << "Crea";
+        QTest::newRow("Crea by Tab and Space") << "Tab Space";
+        QTest::newRow("Crea by Alt+C") << "Alt+C";
+    }
+    void newArchiveOffered()
+    {
+        QFETCH(QString, answer);
+        boxes->Answer([answer](QMessageBox *box) {
+            if (answer == "Crea") {
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text().startsWith("&Crea"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+            } else if (answer == "Alt+C") {
+                QTest::keyClick(box->focusWidget(), Qt::Key_C, Qt::AltModifier);
+            } else if (answer == "Tab Space") {
+                MessageBoxes::KeyTo(box, Qt::Key_Tab);
+                MessageBoxes::KeyTo(box, Qt::Key_Space);
+            } else {
+                MessageBoxes::KeyTo(box, answer == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+            }
+        });
+        Open();
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QCOMPARE(boxes->seen.size(), 1);
+        QStringList buttons = boxes->seen[0].buttonTexts;
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"&Crea un nuovo archivio", "OK"}));
+        QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::Ok);
+        if (answer == "Return" || answer == "Escape") {
+            QTRY_COMPARE(EndStatus(), 1);
+            QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+            return;
+        }
+        QTRY_VERIFY(form->isEnabled());
+        QCOMPARE(EndStatus(), -1);
+        QCOMPARE(ReadBytes(Archive()), QByteArray());
+        QCOMPARE(Text(5)->text(), " 1/ 0");
+        QCOMPARE(form->focusWidget(), Command(4));
+        QTest::keyClick(Command(4), Qt::Key_Return);
+        QCOMPARE(Text(5)->text(), " 1/ 1");
+        QTest::keyClicks(form->focusWidget(), "02/02/2028");
+        Finish({QMessageBox::Yes});
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(ReadBytes(Archive()), "02/02/2028" + QByteArray(50, ' ') + "\r\n");
+    }
+
+    // A folder in the archive's place, or a file that cannot be read: no new archive is offered.
+    void newArchiveOnlyWhereNone()
+    {
+        QVERIFY(QDir().mkdir(ARCHIVE_FILE_NAME));
+        boxes->PressKey(Qt::Key_Return);
+        Open();
+        QTRY_COMPARE(EndStatus(), 1);
+        QCOMPARE(boxes->seen[0].buttonTexts, QStringList{"OK"});
+    }
+
+    // The archive can no longer be read at "Fine" (its mode made 0200 meanwhile): whether another
+    // program changed it cannot be told, so the window asks before replacing it, No the default.
+    void writeOnlyArchiveAtFine()
+    {
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        TypeInto(2, "Bollo moto");
+        QVERIFY(QFile::setPermissions(Archive(), QFile::WriteOwner));
+        // Root reads whatever the mode: the window works as the archive's owner would.
+        QVERIFY(chown(qPrintable(dir->path()), NOBODY, NOBODY) == 0);
+        QVERIFY(chown(qPrintable(Archive()), NOBODY, NOBODY) == 0);
+        const uid_t uid = geteuid();
+        if (uid == 0) {
+            setfsgid(NOBODY);
+            setfsuid(NOBODY);
+        }
+        Finish({QMessageBox::Yes, QMessageBox::No});
+        QCOMPARE(boxes->seen.size(), 2);
+        QCOMPARE(boxes->seen[1].title, Messages::OVERWRITE_TITLE);
+        QVERIFY2(boxes->seen[1].text.contains("non si può leggere"),
+                 qPrintable(boxes->seen[1].text));
+        QCOMPARE(boxes->seen[1].defaultButton, QMessageBox::No);
+        QVERIFY(ended->isEmpty());
+        Finish({QMessageBox::Yes, QMessageBox::Yes});
+        if (uid == 0) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(ReadBytes(Archive()),
+                 "01/01/2027Bollo moto                         -5 1 anno      \r\n");
+        struct stat kept
+        {
+        };
+        QCOMPARE(stat(qPrintable(Archive()), &kept), 0);
+        QCOMPARE(kept.st_mode & 07777, 0200u);
     }
 
     // The advice to create an empty file is given only where there is no file: in place of one

@@ -33,9 +33,9 @@ run "$program" --version
 [ "$(cat "$work/out")" = "scadiario $version" ] || fail "--version printed: $(cat "$work/out")"
 [ ! -s "$work/err" ] || fail "--version wrote to standard error"
 
-# Refusals need Qt started first, to know its options: offscreen needs no display.
-for argument in --bogus Scadiario.TXT -x; do
-    run env QT_QPA_PLATFORM=offscreen "$program" "$argument"
+# Any other argument is refused before a display is looked for: without one, with one line.
+for argument in --nonesiste --bogus Scadiario.TXT -x -platform; do
+    run "$program" "$argument"
     [ "$status" -eq 2 ] || fail "$argument: status $status, expected 2"
     [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$argument: not one line: $(cat "$work/err")"
     grep -qF -- "$argument" "$work/err" || fail "$argument: the line does not name it"
@@ -43,10 +43,18 @@ for argument in --bogus Scadiario.TXT -x; do
 done
 [ ! -e "$work/Scadiario.TXT" ] || fail "a refused start created the archive"
 
+# Among Qt's options, one Qt does not know: Qt takes it as its own, the program refuses it.
+run "$program" -platform offscreen -style=fusion --bogus
+[ "$status" -eq 2 ] || fail "--bogus after Qt's options: status $status, expected 2"
+grep -qF -- "--bogus" "$work/err" || fail "--bogus after Qt's options: $(cat "$work/err")"
+
 # Qt's options are Qt's: the program starts (and waits at its box for the missing archive).
-(cd "$work" && exec "$program" -platform offscreen -style fusion >/dev/null 2>&1) &
-started=$!
-pids+=("$started")
-sleep 2
-kill -0 "$started" 2>/dev/null || fail "-platform offscreen -style fusion did not start the program"
+for options in "-platform offscreen -style fusion" "--platform offscreen -style=fusion -reverse"; do
+    # shellcheck disable=SC2086
+    (cd "$work" && exec "$program" $options >/dev/null 2>&1) &
+    started=$!
+    pids+=("$started")
+    sleep 2
+    kill -0 "$started" 2>/dev/null || fail "$options did not start the program"
+done
 echo "PASS: --help, --version, refused arguments, Qt's options"

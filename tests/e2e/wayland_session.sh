@@ -42,8 +42,9 @@ unset DISPLAY
 app=$!
 pids+=($app)
 
-fields='{"Record": " 1/ 2", "Data": "01/01/2027", "Descrizione": "Bollo auto                         ",
-         "Preavviso in gg.": "-5 ", "Rinnovo di": "1 anno      "}'
+# Each field as shown: without the spaces the file pads it with.
+fields='{"Record": " 1/ 2", "Data": "01/01/2027", "Descrizione": "Bollo auto",
+         "Preavviso in gg.": "-5", "Rinnovo di": "1 anno"}'
 /usr/bin/python3 -B "$here/atspi_session.py" "$fields" "Bollo moto" >"$work/atspi.log" 2>&1 ||
     fail "through AT-SPI: $(tail -n 1 "$work/atspi.log")"
 

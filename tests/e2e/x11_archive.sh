@@ -46,7 +46,7 @@ answer() {
     local title=$1
     shift
     await find_window "$title" || fail "no box titled \"$title\""
-    sleep 0.3
+    sleep 0.6 # a box takes no answer for half a second
     for _ in $(seq 5); do
         xdotool key --delay 100 "$@"
         for _ in $(seq 20); do find_window "$title" >/dev/null || return 0; sleep 0.1; done
@@ -181,7 +181,81 @@ not_a_file() {
     done
 }
 
-for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file}; do
+# 8. No archive on a first start: the box offers to create one; created, the window opens on it
+# with the focus on "Aggiungi".
+new_archive() {
+    case="$mode: new archive"
+    start_in new
+    await find_window "Scadiario" || fail "no box for the missing archive"
+    answer "Scadiario" alt+c
+    await find_window "$MAIN" || fail "the window did not appear"
+    window=$(find_window "$MAIN")
+    sleep 0.5
+    give_keyboard
+    [ -f "$folder/Scadiario.TXT" ] && [ ! -s "$folder/Scadiario.TXT" ] || fail "no empty archive made"
+    keys Return      # "Aggiungi", which has the focus
+    type_text "02/02/2028"
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n' "$(record "02/02/2028" "" "" "")" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "the new archive does not hold the new record"
+}
+
+# 9. Typing on past "Rinnovo di", at a human pace and faster: Tab reaches "Fine", Space opens its
+# question, and the letters that follow answer nothing; the question waits for its answer.
+typeahead() {
+    for delay in 150 20; do
+        case="$mode: typeahead, ${delay} ms a key"
+        mkdir -p "$work/ahead$delay"
+        printf '%s\r\n' "$A" >"$work/ahead$delay/Scadiario.TXT"
+        start_in "ahead$delay"
+        await_main_window
+        click 196 286    # Rinnovo di
+        xdotool key End Tab
+        xdotool type --delay "$delay" " nota"
+        sleep 1
+        alive || fail "the keys typed ahead ended the program"
+        find_window "Termina il programma" >/dev/null || fail "the keys typed ahead answered"
+        answer "Termina il programma" Return
+        await_end 0
+        printf '%s\r\n' "$A" >"$work/expected"
+        same "$work/expected" "$folder/Scadiario.TXT" "the archive was not stored after Yes"
+    done
+}
+
+# 10. Appending to a loaded field: the words follow its text and are stored. A text past its
+# width is asked about at "Fine"; No, the default, keeps the window open to shorten it.
+past_width() {
+    case="$mode: past the width"
+    mkdir "$work/width"
+    printf '%s\r\n' "$A" >"$work/width/Scadiario.TXT"
+    start_in width
+    await_main_window
+    click $TEXT2
+    keys End
+    xdotool type --delay 120 " e moto"
+    click $TEXT1
+    keys End
+    type_text " ore 9"
+    keys alt+f
+    answer "Termina il programma" Return
+    answer "Testi troppo lunghi" Return
+    sleep 0.5
+    alive || fail "the program ended after No"
+    give_keyboard
+    keys ctrl+a
+    type_text "01/01/2027"
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n' "$(record "01/01/2027" "Bollo auto e moto" "-5" "1 anno")" >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "the words appended were not stored"
+}
+
+for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file new_archive \
+    typeahead past_width}; do
     "$name"
 done
-echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file"
+echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file," \
+    "new archive, typeahead, past the width"

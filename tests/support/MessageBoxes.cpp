@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 MessageBoxes::MessageBoxes()
 {
@@ -33,20 +34,38 @@ void MessageBoxes::Click(QMessageBox::StandardButton button)
         [button](QMessageBox *box) { QTest::mouseClick(box->button(button), Qt::LeftButton); };
 }
 
+void MessageBoxes::Early(std::function<void(QMessageBox *)> steps)
+{
+    early << std::move(steps);
+}
+
 void MessageBoxes::Poll()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible() || box == answered)
         return;
+    if (box != watching) {
+        watching = box;
+        onScreen.invalidate();
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        if (box->defaultButton())
+            defaultButton = box->standardButton(box->defaultButton());
+        QStringList buttonTexts;
+        for (QAbstractButton *button : box->buttons())
+            buttonTexts << button->text();
+        seen << Seen{box->windowTitle(), box->text(),       box->icon(), box->standardButtons(),
+                     defaultButton,      box->textFormat(), buttonTexts, !answers.isEmpty()};
+        if (!early.isEmpty())
+            early.takeFirst()(box);
+    }
+    // A user answers a box they have seen: once it has been on the screen for a while.
+    if (!box->windowHandle() || !box->windowHandle()->isExposed())
+        return;
+    if (!onScreen.isValid())
+        onScreen.start();
+    if (onScreen.elapsed() < READ_MS)
+        return;
     answered = box;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    if (box->defaultButton())
-        defaultButton = box->standardButton(box->defaultButton());
-    QStringList buttonTexts;
-    for (QAbstractButton *button : box->buttons())
-        buttonTexts << button->text();
-    seen << Seen{box->windowTitle(), box->text(),       box->icon(), box->standardButtons(),
-                 defaultButton,      box->textFormat(), buttonTexts, !answers.isEmpty()};
     if (answers.isEmpty())
         box->reject();
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -9,8 +10,9 @@
 #include <functional>
 
 // Watches for the application's modal message boxes and answers each with the next answer queued,
-// as a user would: a key press (to the box's focused button) or a click. A box that opens with no
-// answer queued is recorded as unexpected and dismissed, so that a test never hangs on it.
+// as a user would: a key press (to the box's focused button) or a click, once the box has been on
+// the screen for READ_MS. A box that opens with no answer queued is recorded as unexpected and
+// dismissed, so that a test never hangs on it.
 class MessageBoxes : public QObject
 {
 public:
@@ -26,12 +28,18 @@ public:
         bool expected;
     };
 
+    // Longer than the few hundred milliseconds in which a box takes no answer.
+    static constexpr int READ_MS = 700;
+
     MessageBoxes();
 
     void PressKey(int key);
     void Click(QMessageBox::StandardButton button);
     // Any steps, as long as they end by answering the box.
     void Answer(std::function<void(QMessageBox *)> steps);
+    // Steps run as soon as the next box is seen, before it has been on the screen for long: keys
+    // and clicks that were typed ahead. They must leave the box open for its answer.
+    void Early(std::function<void(QMessageBox *)> steps);
     // A key as the keyboard delivers it: to the widget with the focus in the box.
     static void KeyTo(QMessageBox *box, int key);
 
@@ -42,6 +50,8 @@ private:
     void Poll();
 
     QTimer timer;
-    QList<std::function<void(QMessageBox *)>> answers;
+    QList<std::function<void(QMessageBox *)>> answers, early;
+    QPointer<QMessageBox> watching; // the box on show, once seen
+    QElapsedTimer onScreen;         // since it was first seen on the screen
     QPointer<QMessageBox> answered; // a box may take a moment to close
 };

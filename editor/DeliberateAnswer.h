@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
+
+class QWidget;
+
+// Keeps a box from being answered by keys and clicks meant for the window behind it. Typing on in
+// the window, a user sends Space to the button that opens the box and the next letters to the box
+// itself: so until the box has been on the screen for a moment, it takes no key and no click, and
+// a key already held down when the moment ends answers nothing until it is let go.
+class DeliberateAnswer : public QObject
+{
+public:
+    static constexpr int SETTLE_MS = 500;
+
+    // Guards box for as long as it lives.
+    explicit DeliberateAnswer(QWidget *box);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool InBox(QObject *watched) const;
+    bool Settled() const;
+    bool Swallow(QEvent *event);
+
+    QWidget *box;
+    QElapsedTimer onScreen; // since the box was shown, or since it was exposed if that came later
+    bool exposed = false;
+    QSet<int> heldKeys; // pressed before the box settled, not yet let go
+};

@@ -1,0 +1,82 @@
+#include "TextPastWidth.h"
+
+#include "FieldWidth.h"
+#include "Messages.h"
+#include "Padding.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTextCharFormat>
+
+namespace {
+
+// A line edit draws its text with the formats of the last input method event it was given: an
+// event that commits nothing and composes nothing sets them without touching the text.
+class Marker : public QObject
+{
+public:
+    Marker(QLineEdit *box, qsizetype width) : QObject(box), box(box), width(width)
+    {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, &Marker::Update);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ReadOnlyChange)
+            QMetaObject::invokeMethod(this, &Marker::Update, Qt::QueuedConnection);
+        // While an input method composes, its own formats are on show; marking would end it.
+        if (event->type() == QEvent::InputMethod && !sending) {
+            composing = !static_cast<QInputMethodEvent *>(event)->preeditString().isEmpty();
+            if (!composing)
+                QMetaObject::invokeMethod(this, &Marker::Update, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Update()
+    {
+        const QString text = box->text();
+        const qsizetype past = CharactersPastWidth(text, width);
+        const QString said = past > 0 ? Messages::TextPastWidth(width, past) : QString();
+        if (box->accessibleDescription() != said) {
+            box->setAccessibleDescription(said);
+            box->setToolTip(said);
+        }
+        if (composing || box->isReadOnly() || (past <= 0 && !marked))
+            return;
+        QList<QInputMethodEvent::Attribute> formats;
+        if (past > 0) {
+            QTextCharFormat format;
+            format.setForeground(QColor(PAST_TEXT));
+            format.setBackground(QColor(PAST_GROUND));
+            const qsizetype kept = KeptUnits(text, width);
+            formats << QInputMethodEvent::Attribute(
+                QInputMethodEvent::TextFormat, int(kept) - box->cursorPosition(),
+                int(WithoutPadding(text).size() - kept), format);
+        }
+        QInputMethodEvent event(QString(), formats);
+        sending = true;
+        QCoreApplication::sendEvent(box, &event);
+        sending = false;
+        marked = past > 0;
+    }
+
+    static constexpr QRgb PAST_TEXT = qRgb(176, 0, 0);
+    static constexpr QRgb PAST_GROUND = qRgb(255, 200, 200);
+
+    QLineEdit *box;
+    qsizetype width;
+    bool composing = false;
+    bool sending = false;
+    bool marked = false;
+};
+
+} // namespace
+
+void MarkTextPastWidth(QLineEdit *box, qsizetype width)
+{
+    new Marker(box, width);
+}

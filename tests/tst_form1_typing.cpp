@@ -1,0 +1,412 @@
+// What the user types into the window's fields and how it is stored: texts shown without the
+// archive's padding, texts longer than the archive keeps shown as such before anything is cut,
+// characters the code page has stored as themselves, and keys typed ahead that answer no question.
+#include "ArchiveFile.h"
+#include "Fixtures.h"
+#include "Fonts.h"
+#include "Form1Harness.h"
+#include "QtTranslations.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+QByteArray Line(const char *date, const char *description, const char *notice, const char *renewal)
+{
+    return QByteArray(date).leftJustified(10) + QByteArray(description).leftJustified(35) +
+           QByteArray(notice).leftJustified(3) + QByteArray(renewal).leftJustified(12) + "\r\n";
+}
+
+const QByteArray A = Line("01/01/2027", "Bollo auto Panda", "-5", "1 anno");
+const QByteArray B = Line("15/03/2027", "Revisione caldaia", "0", "2 anni");
+
+// The ground the window marks the characters past a field's width with.
+const QColor PAST_GROUND(255, 200, 200);
+
+int PixelsOf(QWidget *widget, QColor colour)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+class TestForm1Typing : public QObject, Form1Harness
+{
+    Q_OBJECT
+
+    void Finish() { Click(1); }
+
+private slots:
+    void initTestCase()
+    {
+        InstallQtTranslations();
+        RegisterFontSubstitutes();
+    }
+    void init() { SetUp(); }
+    void cleanup()
+    {
+        const int pending = boxes->Pending();
+        TearDown();
+        QCOMPARE(pending, 0);
+    }
+
+    // The most common edit: End and more words. The padding is not in the field, so they follow
+    // the text and are stored; a file the program wrote is written back as it was.
+    void appendingToLoadedField()
+    {
+        QVERIFY(WriteBytes(Archive(), A + B));
+        Open();
+        QCOMPARE(Text(1)->text(), "01/01/2027");
+        QCOMPARE(Text(2)->text(), "Bollo auto Panda");
+        QCOMPARE(Text(3)->text(), "-5");
+        QCOMPARE(Text(4)->text(), "1 anno");
+        QTest::mouseClick(Text(2), Qt::LeftButton);
+        QTest::keyClick(Text(2), Qt::Key_End);
+        QTest::keyClicks(Text(2), " e moto");
+        boxes->PressKey(Qt::Key_Return);
+        Finish();
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(ReadBytes(Archive()),
+                 Line("01/01/2027", "Bollo auto Panda e moto", "-5", "1 anno") + B);
+    }
+
+    // Past its width, a field's text shows the part that would be cut, and says so to a screen
+    // reader; at the width or below it says nothing.
+    void textPastWidthShown_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("width");
+        QTest::newRow("Data") << 1 << 10;
+        QTest::newRow("Descrizione") << 2 << 35;
+        QTest::newRow("Preavviso in gg.") << 3 << 3;
+        QTest::newRow("Rinnovo di") << 4 << 12;
+    }
+    void textPastWidthShown()
+    {
+        QFETCH(int, field);
+        QFETCH(int, width);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QLineEdit *box = Text(field);
+        const auto description = [box] {
+            return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
+        };
+        QTest::mouseClick(box, Qt::LeftButton);
+        Type(field, QString(width, 'w'));
+        QCOMPARE(description(), QString());
+        QCOMPARE(PixelsOf(box, PAST_GROUND), 0);
+        QTest::keyClicks(box, "k");
+        QVERIFY2(description().contains(QString("conserva %1 caratteri").arg(width)),
+                 qPrintable(description()));
+        QVERIFY2(description().contains("l'ultimo carattere"), qPrintable(description()));
+        QCOMPARE(box->toolTip(), description());
+        QVERIFY(PixelsOf(box, PAST_GROUND) > 20);
+        QTest::keyClicks(box, "kk");
+        QVERIFY2(description().contains("gli ultimi 3"), qPrintable(description()));
+        QCOMPARE(box->maxLength(), std::numeric_limits<int>::max()); // no box limits its text
+        QCOMPARE(box->text().size(), width + 3);
+        for (int n = 0; n < 3; ++n)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(description(), QString());
+        QCOMPARE(PixelsOf(box, PAST_GROUND), 0);
+    }
+
+    // At "Fine" and Yes, texts that storing would cut are named; No, the default, keeps the window
+    // open on the first of them, to shorten it; Yes stores them cut.
+    void textsToCutAskedAtFine()
+    {
+        QVERIFY(WriteBytes(Archive(), A + B));
+        Open();
+        Click(2);
+        const QString forty = "Revisione caldaia e scaldabagno in casa"; // 39 characters
+        QTest::mouseClick(Text(2), Qt::LeftButton);
+        Type(2, forty + "!");
+        Type(3, "-10");
+        Click(3); // back to record 1, so that the window must show record 2 again
+        boxes->PressKey(Qt::Key_Return); // store? yes
+        boxes->PressKey(Qt::Key_Return); // cut? no, the default
+        Finish();
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QCOMPARE(boxes->seen.size(), 2);
+        const MessageBoxes::Seen &asked = boxes->seen[1];
+        QCOMPARE(asked.title, "Testi troppo lunghi");
+        QVERIFY2(asked.text.contains("record 2, Descrizione: 40 caratteri, se ne conservano 35"),
+                 qPrintable(asked.text));
+        QVERIFY2(!asked.text.contains("Preavviso"), qPrintable(asked.text)); // -10 fits in 3
+        QCOMPARE(asked.defaultButton, QMessageBox::No);
+        QCOMPARE(EndStatus(), -1);
+        QCOMPARE(ReadBytes(Archive()), A + B);
+        QCOMPARE(Text(5)->text(), " 2/ 2");
+        QCOMPARE(form->focusWidget(), Text(2));
+        QCOMPARE(Text(2)->cursorPosition(), 40);
+
+        boxes->PressKey(Qt::Key_Return);
+        boxes->Click(QMessageBox::Yes);
+        Finish();
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(ReadBytes(Archive()),
+                 A + Line("15/03/2027", "Revisione caldaia e scaldabagno in ", "-10", "2 anni"));
+    }
+
+    // What comes into a field is stored as the code page's characters: composed, a tab as a space,
+    // no control characters. What was loaded keeps its bytes.
+    void incomingTextStored_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("description");
+        for (const char *how : {"paste", "input method", "drop"}) {
+            const auto row = [how](const char *name) {
+                return &QTest::newRow(qPrintable(QString("%1, %2").arg(how, name)));
+            };
+            *row("decomposed accent") << how << QString::fromUtf8("Caffe\u0300 e te\u0300")
+                                      << QByteArray("Caff\xe8 e t\xe8");
+            *row("tab") << how << "Bollo\tauto" << QByteArray("Bollo auto");
+            *row("C0, DEL and C1") << how
+                                   << QString::fromUtf8("a\x01"
+                                                        "b\x1b[c\x7f"
+                                                        "d\u009d"
+                                                        "e")
+                                          .insert(1, QChar(0))
+                                   << QByteArray("ab[cde");
+        }
+        QTest::newRow("input method, accent alone after a letter")
+            << "accent after" << QString::fromUtf8("\u0300") << QByteArray("Bollo auto Pand\xe0");
+    }
+    void incomingTextStored()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, description);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QLineEdit *box = Text(2);
+        QTest::mouseClick(box, Qt::LeftButton);
+        if (how != "accent after") {
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box, Qt::Key_Delete);
+        } else {
+            QTest::keyClick(box, Qt::Key_End);
+        }
+        if (how == "paste") {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == "drop") {
+            QMimeData mime;
+            mime.setText(text);
+            const QPoint at = box->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &move);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &drop);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(box, &commit);
+        }
+        QTest::keyClicks(box, "!");
+        boxes->PressKey(Qt::Key_Return);
+        Finish();
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(ReadBytes(Archive()), QByteArray("01/01/2027") +
+                                           (description + "!").leftJustified(35) +
+                                           "-5 1 anno      \r\n");
+    }
+
+    // A field loaded with control characters keeps them when more is typed into it.
+    void loadedControlsKept()
+    {
+        const QByteArray held = QByteArray("01/01/2027") + QByteArray("a\0b\x1b\t", 5) +
+                                QByteArray(30, ' ') + "-5 1 anno      \r\n";
+        const QByteArray typed = QByteArray("01/01/2027") + QByteArray("a\0b\x1b\tok", 7) +
+                                 QByteArray(28, ' ') + "-5 1 anno      \r\n";
+        QVERIFY(WriteBytes(Archive(), held));
+        Open();
+        QCOMPARE(Text(2)->text(), QString::fromLatin1("a\0b\x1b\t", 5));
+        QTest::mouseClick(Text(2), Qt::LeftButton);
+        QTest::keyClick(Text(2), Qt::Key_End);
+        QTest::keyClicks(Text(2), "ok");
+        boxes->PressKey(Qt::Key_Return);
+        Finish();
+        QCOMPARE(ReadBytes(Archive()), typed);
+    }
+
+    // Pasted over lines in the middle of a field, the text is joined with spaces and what is typed
+    // next goes right after it.
+    void multiLinePasteInTheMiddle_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("LF") << "a\nb\nc";
+        QTest::newRow("CR LF") << "a\r\nb\r\nc";
+        QTest::newRow("CR LF and a tab") << "a\r\n\tb\r\nc";
+    }
+    void multiLinePasteInTheMiddle()
+    {
+        QFETCH(QString, pasted);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QTest::mouseClick(Text(2), Qt::LeftButton);
+        QTest::keyClick(Text(2), Qt::Key_Home);
+        for (int n = 0; n < 6; ++n)
+            QTest::keyClick(Text(2), Qt::Key_Right);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(Text(2), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(Text(2), "X");
+        const QString expected =
+            pasted.contains('\t') ? "Bollo a  b cXauto Panda" : "Bollo a b cXauto Panda";
+        QCOMPARE(Text(2)->text(), expected);
+        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 1)), expected);
+    }
+
+    // After "+" and "-" every field shows its text from its start, the caret before it.
+    void caretAtStartAfterBrowsing_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("+") << 2;
+        QTest::newRow("-") << 3;
+    }
+    void caretAtStartAfterBrowsing()
+    {
+        QFETCH(int, command);
+        QVERIFY(WriteBytes(Archive(), A + B));
+        Open();
+        if (command == 3)
+            Click(2);
+        for (int n = 1; n <= 4; ++n) {
+            QTest::mouseClick(Text(n), Qt::LeftButton);
+            QTest::keyClick(Text(n), Qt::Key_End);
+            QTest::keyClicks(Text(n), QString(40, 'z'));
+        }
+        Click(command);
+        Click(command == 2 ? 3 : 2); // and back to the record typed into
+        for (int n = 1; n <= 4; ++n) {
+            QCOMPARE(Text(n)->cursorPosition(), 0);
+            QVERIFY(Text(n)->text().endsWith(QString(40, 'z')));
+            // Shown from its start: the first character is where a click at the left edge lands.
+            QCOMPARE(
+                Text(n)->cursorPositionAt(QPoint(Text(n)->width() / 8, Text(n)->height() / 2)) < 3,
+                true);
+        }
+    }
+
+    // After "Aggiungi" the typing goes to the new record's Data, whichever field had the focus.
+    void appendFocusesData_data()
+    {
+        QTest::addColumn<int>("focused");
+        QTest::addColumn<bool>("byKey");
+        for (int n = 1; n <= 4; ++n) {
+            QTest::newRow(qPrintable(QString("Text%1, Alt+A").arg(n))) << n << true;
+            QTest::newRow(qPrintable(QString("Text%1, click").arg(n))) << n << false;
+        }
+    }
+    void appendFocusesData()
+    {
+        QFETCH(int, focused);
+        QFETCH(bool, byKey);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QTest::mouseClick(Text(focused), Qt::LeftButton);
+        if (byKey)
+            QTest::keyClick(Text(focused), Qt::Key_A, Qt::AltModifier);
+        else
+            Click(4);
+        QTRY_COMPARE(Text(5)->text(), " 2/ 2");
+        QTest::keyClicks(QApplication::focusWidget(), "01/12/2027");
+        QCOMPARE(QText(form->Records().Field(Column::Dates, 2)), "01/12/2027");
+        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 2)), QString());
+    }
+
+    // Keys and clicks that reach a box before it has been on the screen for a moment answer
+    // nothing: typed on from the window, or already held down. The box waits for its answer.
+    void typeaheadAnswersNothing_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("ahead");
+        QTest::addColumn<QString>("title");
+        const char *aheads[] = {"N",     "S",        "Return",    "Space",
+                                "Alt+N", "click No", "click Yes", "N held"};
+        for (const char *ahead : aheads) {
+            QTest::newRow(qPrintable(QString("Fine, %1").arg(ahead)))
+                << 1 << ahead << "Termina il programma";
+            QTest::newRow(qPrintable(QString("Annulla, %1").arg(ahead)))
+                << 5 << ahead << "Annullo il Scadiario";
+        }
+        QTest::newRow("nothing to delete, Return") << 0 << "Return"
+                                                   << "Scadiario";
+    }
+    void typeaheadAnswersNothing()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, ahead);
+        QFETCH(QString, title);
+        QVERIFY(WriteBytes(Archive(), command == 0 ? QByteArray() : A + B));
+        Open();
+        bool stayed = false;
+        boxes->Early([&](QMessageBox *box) {
+            QWidget *focus = box->focusWidget();
+            if (ahead == "Alt+N") {
+                QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
+            } else if (ahead.startsWith("click")) {
+                // Through the window, as the window system delivers a click.
+                QAbstractButton *button =
+                    box->button(ahead.endsWith("No") ? QMessageBox::No : QMessageBox::Yes);
+                QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(box, button->rect().center()));
+            } else if (ahead == "N held") {
+                QTest::keyPress(focus, Qt::Key_N); // let go only after the box has settled
+            } else {
+                const std::map<QString, Qt::Key> keys{{"N", Qt::Key_N},
+                                                      {"S", Qt::Key_S},
+                                                      {"Return", Qt::Key_Return},
+                                                      {"Space", Qt::Key_Space}};
+                QTest::keyClick(focus, keys.at(ahead));
+            }
+            QTest::qWait(50);
+            stayed = box->isVisible();
+        });
+        // The deliberate answer: Yes for the questions (the record deleted, the archive stored).
+        boxes->Answer([&](QMessageBox *box) {
+            QWidget *focus = box->focusWidget();
+            if (ahead == "N held") {
+                QKeyEvent repeat(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n", true);
+                QApplication::sendEvent(focus, &repeat);
+                QTest::qWait(50);
+                QVERIFY(box->isVisible()); // still the key held from before
+                QTest::keyRelease(focus, Qt::Key_N);
+            }
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        if (command == 0)
+            Click(5);
+        else
+            Click(command);
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QVERIFY(stayed);
+        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen[0].title, title);
+        if (command == 1) {
+            QTRY_COMPARE(EndStatus(), 0);
+            QCOMPARE(ReadBytes(Archive()), A + B);
+        } else if (command == 5) {
+            QCOMPARE(Text(5)->text(), " 1/ 1");
+            QCOMPARE(Text(2)->text(), "Revisione caldaia");
+        }
+    }
+};
+
+QTEST_MAIN(TestForm1Typing)
+#include "tst_form1_typing.moc"
