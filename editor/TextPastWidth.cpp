@@ -16,7 +16,8 @@ namespace {
 class Marker : public QObject
 {
 public:
-    Marker(QLineEdit *box, qsizetype width) : QObject(box), box(box), width(width)
+    Marker(QLineEdit *box, qsizetype width)
+        : QObject(box), box(box), width(width), hint(box->accessibleDescription())
     {
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, &Marker::Update);
@@ -41,8 +42,11 @@ private:
         const QString text = box->text();
         const qsizetype past = CharactersPastWidth(text, width);
         const QString said = past > 0 ? Messages::TextPastWidth(width, past) : QString();
-        if (box->accessibleDescription() != said) {
-            box->setAccessibleDescription(said);
+        // The field's own hint stays in its description, after what would be cut.
+        const QString description =
+            said.isEmpty() || hint.isEmpty() ? said + hint : said + u' ' + hint;
+        if (box->accessibleDescription() != description) {
+            box->setAccessibleDescription(description);
             box->setToolTip(said);
         }
         if (composing || box->isReadOnly() || (past <= 0 && !marked))
@@ -69,6 +73,7 @@ private:
 
     QLineEdit *box;
     qsizetype width;
+    const QString hint; // the example beside the field, for a screen reader
     bool composing = false;
     bool sending = false;
     bool marked = false;

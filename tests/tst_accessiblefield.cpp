@@ -100,8 +100,9 @@ void TestAccessibleField::pieces_data()
         << "15/01/2027" << 0 << character << Before << "" << 0 << 0;
     QTest::newRow("character in the middle")
         << "15/01/2027" << 2 << character << At << "/" << 2 << 3;
+    // A letter with no composed form, so that the field keeps its accent apart.
     QTest::newRow("letter and its accent are one")
-        << QString::fromUtf16(u"e\u0301x") << 1 << character << At << QString::fromUtf16(u"e\u0301")
+        << QString::fromUtf16(u"x\u0301e") << 1 << character << At << QString::fromUtf16(u"x\u0301")
         << 0 << 2;
     QTest::newRow("both halves of a surrogate pair")
         << QString::fromUtf16(u"a\U0001F600b") << 2 << character << At

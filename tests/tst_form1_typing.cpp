@@ -88,15 +88,19 @@ private slots:
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("width");
-        QTest::newRow("Data") << 1 << 10;
-        QTest::newRow("Descrizione") << 2 << 35;
-        QTest::newRow("Preavviso in gg.") << 3 << 3;
-        QTest::newRow("Rinnovo di") << 4 << 12;
+        QTest::addColumn<QString>("hint"); // the field's own description, kept after the warning
+        QTest::newRow("Data") << 1 << 10 << QString();
+        QTest::newRow("Descrizione") << 2 << 35 << QString();
+        QTest::newRow("Preavviso in gg.")
+            << 3 << 3 << "es. -5 (preavviso 5 gg) 0 (stesso giorno) +1(il giorno dopo)";
+        QTest::newRow("Rinnovo di")
+            << 4 << 12 << "es. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc.";
     }
     void textPastWidthShown()
     {
         QFETCH(int, field);
         QFETCH(int, width);
+        QFETCH(QString, hint);
         QVERIFY(WriteBytes(Archive(), A));
         Open();
         QLineEdit *box = Text(field);
@@ -105,13 +109,15 @@ private slots:
         };
         QTest::mouseClick(box, Qt::LeftButton);
         Type(field, QString(width, 'w'));
-        QCOMPARE(description(), QString());
+        QCOMPARE(description(), hint);
+        QCOMPARE(box->toolTip(), QString());
         QCOMPARE(PixelsOf(box, PAST_GROUND), 0);
         QTest::keyClicks(box, "k");
         QVERIFY2(description().contains(QString("conserva %1 caratteri").arg(width)),
                  qPrintable(description()));
         QVERIFY2(description().contains("l'ultimo carattere"), qPrintable(description()));
-        QCOMPARE(box->toolTip(), description());
+        QVERIFY2(box->toolTip().contains("l'ultimo carattere"), qPrintable(box->toolTip()));
+        QCOMPARE(description(), hint.isEmpty() ? box->toolTip() : box->toolTip() + ' ' + hint);
         QVERIFY(PixelsOf(box, PAST_GROUND) > 20);
         QTest::keyClicks(box, "kk");
         QVERIFY2(description().contains("gli ultimi 3"), qPrintable(description()));
@@ -119,7 +125,7 @@ private slots:
         QCOMPARE(box->text().size(), width + 3);
         for (int n = 0; n < 3; ++n)
             QTest::keyClick(box, Qt::Key_Backspace);
-        QCOMPARE(description(), QString());
+        QCOMPARE(description(), hint);
         QCOMPARE(PixelsOf(box, PAST_GROUND), 0);
     }
 

@@ -117,7 +117,7 @@ PHASES = {
     "error": [
         Step("error box", [], [
             ("its text", r"Non riesco ad aprire l'archivio \"Scadiario\.TXT\" nella cartella", 1),
-            ("the way to a new archive", r"create in questa cartella un file vuoto", 1),
+            ("the way to a new archive", r"premete \"Crea un nuovo archivio\"", 1),
         ]),
     ],
     "session": [
@@ -141,7 +141,8 @@ PHASES = {
         field("Record", "Record :", " 1/ 12"),
         word_keys("Record", "12"),
         record("Alt+A", ["alt+a"], "13/ 13"),
-        Step("Aggiungi", ["Tab"], [("Aggiungi", r"^Aggiungi ", 1)]),
+        # Aggiungi leaves the focus in Data, for the new record's date: back to the buttons.
+        Step("Aggiungi", ["shift+Tab", "shift+Tab"], [("Aggiungi", r"^Aggiungi ", 1)]),
         Step("Annulla", ["Tab"], [("Annulla", r"^Annulla ", 1)]),
         Step("question Sei sicuro ?", ["space"], [
             ("title", r"Annullo il Scadiario", 1), ("prompt", r"Sei sicuro \?", 1),
