@@ -28,6 +28,10 @@ source "$here/../../scripts/lib/xvfb.sh"
 mkdir -p "$home/.config/dunst"
 printf '[global]\n    timeout = 0\n' >"$home/.config/dunst/dunstrc"
 chown -R "$uid:$uid" "$home/.config"
+# The X server compiles its keymap into /var/lib/xkb/server-DISPLAY.xkm, at start and at each reset
+# (when its last client leaves): Xvfbs of other runs, on the same display number in their own
+# namespaces, would write the same file.
+[ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb
 start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
 pids+=("$XVFB_PID")
 display=$DISPLAY
