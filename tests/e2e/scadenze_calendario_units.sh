@@ -1,30 +1,29 @@
 #!/usr/bin/env bash
-# The installed calendar units in a real systemd user manager: nothing runs until the path unit is
-# enabled; then a save of the archive by renaming a new file over it, as the editor does, and a
+# The installed calendar units in the real user service manager of a test user (user_manager.sh),
+# logged in with XDG_CONFIG_HOME and XDG_DATA_HOME of their own: nothing runs until the path unit
+# is enabled; then a save of the archive by renaming a new file over it, as the editor does, and a
 # write in place each bring the .ics file and the vdir up to date within seconds, where
-# calendario.conf says; a vdir holding a stranger's file fails the service, and says why.
+# calendario.conf says; a vdir holding a stranger's file fails the service with status 2, and the
+# reason is in the journal and in `systemctl --user status`.
 # Usage: scadenze_calendario_units.sh BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
-source "$(dirname "$0")/user_manager.sh"
+here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
+source "$here/session.sh"
+source "$here/user_manager.sh"
+enter_user_manager_namespace "$build" "$@"
 
-install_build "$build"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-mkdir -p "$HOME"
-start_user_manager
-units=$work/prefix/lib/systemd/user
-ics=$XDG_DATA_HOME/scadiario/scadenze.ics
-vdir=$XDG_DATA_HOME/scadiario/vdir
-show_state() {
-    systemctl --user status scadiario-calendario.path scadiario-calendario.service 2>&1 || true
-}
+config=$home/config
+data=$home/data
+ics=$data/scadiario/scadenze.ics
+vdir=$data/scadiario/vdir
+service=scadiario-calendario.service
+show_state() { unit_status scadiario-calendario.path $service; }
 uid() { echo "$(printf '%s\n%s' "$1" "$2" | sha1sum | cut -d' ' -f1)@scadiario"; }
 # Saves the archive as the editor does: a new file beside it, renamed over it.
-save() {
-    cat >"$HOME/.Scadiario.TXT.new"
-    mv "$HOME/.Scadiario.TXT.new" "$HOME/Scadiario.TXT"
-}
+save() { as_user sh -c 'cat >"$HOME/.Scadiario.TXT.new" && mv "$HOME/.Scadiario.TXT.new" "$HOME/Scadiario.TXT"'; }
+# Writes what it reads into the file named, as the user.
+write() { as_user sh -c 'cat >"$1"' sh "$1"; }
 # Waits up to 10 s for a file to hold a text.
 holds() {
     for _ in $(seq 100); do
@@ -37,14 +36,14 @@ events() { (cd "$vdir" && ls -- *.ics | sort | tr '\n' ' '); }
 
 case="not enabled"
 line "15/01/2027" "Bollo auto Panda" "-5" "1 anno" | save
-systemctl --user link "$units/scadiario-calendario.path" "$units/scadiario-calendario.service" \
-    >/dev/null 2>&1 || fail "systemctl --user link failed"
+login XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data"
+link_units scadiario-calendario.path $service
 line "15/01/2027" "Bollo auto Panda" "-5" "1 anno" | save
 sleep 2
 [ ! -e "$ics" ] && [ ! -e "$vdir" ] || fail "a calendar was written before the unit was enabled"
 
 case="saved by rename"
-systemctl --user enable --now scadiario-calendario.path >/dev/null 2>&1 ||
+as_user systemctl --user enable --now scadiario-calendario.path >/dev/null 2>&1 ||
     fail "systemctl --user enable --now scadiario-calendario.path failed"
 {
     line "15/01/2027" "Bollo auto Panda" "-5" "1 anno"
@@ -62,7 +61,7 @@ GAS=$(uid 20270310 "Bolletta gas")
 {
     line "31/01/2027" "Affitto" "0" "1 mese"
     line "10/03/2027" "Bolletta gas" "-2" "2 mesi"
-} >"$HOME/Scadiario.TXT"
+} | write "$home/Scadiario.TXT"
 holds "$vdir/$GAS.ics" "UID:$GAS" || fail "the vdir was not written after a write in place"
 holds "$ics" "UID:$GAS" || fail "the .ics file was not written after a write in place"
 for _ in $(seq 50); do [ ! -e "$vdir/$BOLLO.ics" ] && break; sleep 0.1; done
@@ -71,44 +70,44 @@ for _ in $(seq 50); do [ ! -e "$vdir/$BOLLO.ics" ] && break; sleep 0.1; done
 grep -qF "UID:$BOLLO" "$ics" && fail "the .ics file still holds the deleted record"
 
 case="calendario.conf"
-mkdir -p "$XDG_CONFIG_HOME/scadiario"
-cat >"$XDG_CONFIG_HOME/scadiario/calendario.conf" <<'CONF'
+as_user mkdir -p "$config/scadiario"
+write "$config/scadiario/calendario.conf" <<'CONF'
 # Solo il file, in un'altra cartella.
 ics = ~/Calendari/scadenze di casa.ics
 vdir =
 CONF
 before=$(stat -c '%i %Y' "$vdir/$GAS.ics")
 line "10/03/2027" "Bolletta gas" "-2" "2 mesi" | save
-holds "$HOME/Calendari/scadenze di casa.ics" "UID:$GAS" ||
+holds "$home/Calendari/scadenze di casa.ics" "UID:$GAS" ||
     fail "the .ics file named in calendario.conf was not written"
 sleep 1
 [ "$(stat -c '%i %Y' "$vdir/$GAS.ics")" = "$before" ] && [ -e "$vdir/$AFFITTO.ics" ] ||
     fail "the vdir was written though calendario.conf leaves it out"
 
 case="a stranger in the vdir"
-printf 'vdir = %s\n' "$vdir" >"$XDG_CONFIG_HOME/scadiario/calendario.conf"
-echo "qualcosa" >"$vdir/nota.txt"
+printf 'vdir = %s\n' "$vdir" | write "$config/scadiario/calendario.conf"
+echo "qualcosa" | write "$vdir/nota.txt"
 line "31/01/2027" "Affitto" "0" "1 mese" | save
-for _ in $(seq 100); do
-    systemctl --user is-failed --quiet scadiario-calendario.service && break
-    sleep 0.1
-done
-systemctl --user is-failed --quiet scadiario-calendario.service ||
-    fail "the service did not fail on a vdir holding a stranger's file"
-systemctl --user show -P ExecMainStatus scadiario-calendario.service | grep -qx 2 ||
-    fail "the service's status is not 2"
+await_unit 10 $service failed || fail "the service did not fail on a vdir holding a stranger's file"
+[ "$(show ExecMainStatus $service)" = 2 ] || fail "the service's status is not 2"
 reason='"nota.txt", che non è un file di calendario'
+await_within 5 unit_says $service "$reason" || fail "the reason is not in the user's journal"
 journalctl -q --no-pager SYSLOG_IDENTIFIER=scadiario-calendario | grep -qF "$reason" ||
     fail "the reason is not in the journal"
+unit_status $service >"$work/status"
+grep -q "Active: failed (Result: exit-code)" "$work/status" &&
+    grep -Eq "status=2[/)]" "$work/status" && grep -qF "$reason" "$work/status" ||
+    fail "the unit's status: $(cat "$work/status")"
 [ -e "$vdir/$GAS.ics" ] || fail "the refused vdir was changed"
 
 case="calendario.conf not understood"
 calendario=$work/prefix/lib/scadiario/scadiario-calendario
 for wrong in "colore = rosso" "ics ~/scadenze.ics"; do
-    printf '%s\n' "$wrong" >"$XDG_CONFIG_HOME/scadiario/calendario.conf"
+    printf '%s\n' "$wrong" | write "$config/scadiario/calendario.conf"
     status=0
-    said=$("$calendario" 2>&1) || status=$?
+    said=$(as_user env XDG_CONFIG_HOME="$config" "$calendario" 2>&1) || status=$?
     [ "$status" -eq 2 ] || fail "the script ended with $status on \"$wrong\""
     grep -qF "calendario.conf, riga 1" <<<"$said" || fail "the script said, on \"$wrong\": $said"
 done
+logout
 echo "PASS: the path unit brings the calendars up to date at every save"

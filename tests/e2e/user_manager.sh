@@ -1,77 +1,207 @@
-# Sourced after session.sh by a test of the systemd user units: runs the test again in a private
-# PID and mount namespace, where a /run of its own says the system runs systemd, with a
-# `systemd --user` manager for the test's HOME, started by start_user_manager. The manager and
-# everything it starts live in control groups made for the test under the test's own, removed at
-# the end; the namespace ends with the test, and every process in it.
-# Exits 77 (skipped) where there is no root, no systemd or no namespaces.
-if [ -z "${SCADIARIO_USER_MANAGER:-}" ]; then
-    skip() {
-        echo "SKIP: $*"
-        exit 77
-    }
-    [ "$(id -u)" -eq 0 ] || skip "the user manager's test needs root (namespaces, control groups)"
-    command -v systemd >/dev/null || [ -x /lib/systemd/systemd ] || skip "systemd is not installed"
-    unshare --pid --fork --mount --mount-proc true 2>/dev/null || skip "no PID or mount namespaces"
+# A real systemd user service manager for the tests of the installed units, sourced after
+# session.sh. enter_user_manager_namespace runs the test again, as root, in a private PID, mount
+# and network namespace, where:
+# - a test user has an entry of its own in a private copy of /etc/passwd (a uid of its own for each
+#   run, so that runs at once do not meet) and a home folder in the work folder;
+# - /run, /tmp and /var/log are the namespace's own (the X server's locks, the user's runtime folder
+#   and the journal go with it), and /run says that systemd is the init;
+# - journald of its own keeps the journal as on Debian, in /var/log/journal, where the user reads
+#   its own file (`systemctl --user status`, `journalctl --user`);
+# - each login is a new `systemd --user` of the user on the same home folder, with the user units'
+#   bus (dbus.socket), in control groups delegated to it where a login puts them
+#   (user.slice/user-UID.slice/user@UID.service), made for the run and removed after it.
+# The namespace ends with the test, and every process in it; a process left in the control groups
+# after that fails the test. Skipped (77) where root, namespaces, control groups or systemd are
+# missing.
+# What runs in the namespace: login, logout, as_user, show, link_units, await_unit, unit_said.
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+# Skips the test unless every command named is there.
+requires() {
+    local tool
+    for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is missing"; done
+}
 
-    # In each hierarchy, a group of the test's own below the one it is in.
-    groups=()
-    leave_groups() {
-        local entry
-        for entry in "${groups[@]}"; do
-            echo $$ >"${entry%%|*}/cgroup.procs" 2>/dev/null || true
-            # The namespace's last processes may take a moment to be reaped.
-            for _ in $(seq 50); do
-                find "${entry#*|}" -depth -type d -exec rmdir {} + 2>/dev/null || true
-                [ -e "${entry#*|}" ] || break
-                sleep 0.1
-            done
-            [ ! -e "${entry#*|}" ] || echo "warning: control group ${entry#*|} left" >&2
-        done
-    }
-    trap 'leave_groups; stop_all; rm -rf "$work"' EXIT
-    mounts=$(findmnt -rn -t cgroup,cgroup2 -o TARGET,FSTYPE,OPTIONS)
-    # Read whole before joining any: the file changes as the groups are joined.
-    current=$(cat /proc/self/cgroup)
-    while IFS=: read -r _ controllers path; do
-        mount_point=$(awk -v want="$controllers" '
-            want == "" && $2 == "cgroup2" { print $1; exit }
-            want != "" && $2 == "cgroup" {
-                n = split($3, options, ","); split(want, wanted, ",")
-                for (i in wanted) { found = 0; for (j = 1; j <= n; j++) if (options[j] == wanted[i]) found = 1; if (!found) next }
-                print $1; exit
-            }' <<<"$mounts")
-        [ -n "$mount_point" ] || continue
-        here=${mount_point}${path%/}
-        mine=$here/scadiario-calendario-test-$$
-        mkdir "$mine" 2>/dev/null || skip "cannot make a control group in $here"
-        groups+=("$here|$mine")
-        # A cpuset group takes no process before it has processors and memory nodes.
-        for limit in cpuset.cpus cpuset.mems; do
-            [ ! -e "$here/$limit" ] || cat "$here/$limit" >"$mine/$limit"
-        done
-        echo $$ >"$mine/cgroup.procs" || skip "cannot join the control group $mine"
-    done <<<"$current"
-
-    status=0
-    SCADIARIO_USER_MANAGER=1 SESSION_WORK=$work \
-        unshare --pid --fork --mount --mount-proc --propagation private "$0" "$@" || status=$?
+# enter_user_manager_namespace BUILD_DIR ARGUMENT...: outside, the user's uid and control groups
+# are made, the build folder is installed, and the test runs again in the namespace with the
+# arguments given; it exits with the test's status. Inside, the namespace is made ready (journald
+# started), and it returns.
+enter_user_manager_namespace() {
+    if [ -n "${USER_MANAGER_NAMESPACE:-}" ]; then
+        prepare_namespace
+        return
+    fi
+    [ "$(id -u)" -eq 0 ] || skip "the user manager of a test user needs root"
+    requires unshare setpriv systemctl journalctl /lib/systemd/systemd /lib/systemd/systemd-journald
+    unshare --pid --fork --mount --net true 2>/dev/null || skip "no PID, mount and network namespaces"
+    local hierarchies
+    if [ -e /sys/fs/cgroup/cgroup.controllers ]; then
+        hierarchies=(/sys/fs/cgroup)
+    else
+        hierarchies=(/sys/fs/cgroup/systemd)
+        [ -d /sys/fs/cgroup/unified ] && hierarchies+=(/sys/fs/cgroup/unified)
+    fi
+    # A uid of the range of regular users: journald keeps the messages of a uid of the system's or
+    # of the dynamic range (61184-65519) in the system's journal, which the user cannot read. The
+    # user's slice made first in the first hierarchy claims the uid against other runs.
+    local uid=$((40000 + $$ % 20000)) tries=0 hierarchy
+    while :; do
+        if getent passwd "$uid" >/dev/null || [ -e "${hierarchies[0]}/user.slice/user-$uid.slice" ]; then
+            uid=$((uid + 1))
+            continue
+        fi
+        mkdir "${hierarchies[0]}/user.slice/user-$uid.slice" 2>/dev/null && break
+        # No user.slice yet, or another run removing it just then.
+        mkdir -p "${hierarchies[0]}/user.slice" 2>/dev/null || true
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || skip "cannot make a control group for the user manager"
+    done
+    cgroups=()
+    for hierarchy in "${hierarchies[@]}"; do
+        cgroups+=("$hierarchy/user.slice/user-$uid.slice/user@$uid.service")
+    done
+    trap 'stop_all; remove_cgroups; rm -rf "$work"' EXIT
+    local cgroup
+    for cgroup in "${cgroups[@]}"; do
+        for _ in 1 2 3; do mkdir -p "$cgroup" 2>/dev/null && break; sleep 0.1; done
+        [ -d "$cgroup" ] || skip "cannot make a control group for the user manager"
+    done
+    install_build "$1"
+    shift
+    # Readable by the user, as /home is: a path unit watches every folder above what it watches,
+    # and inotify takes no watch on a folder the user cannot read.
+    chmod 0755 "$work"
+    local status=0
+    USER_MANAGER_NAMESPACE=1 SESSION_WORK=$work CGROUPS="${cgroups[*]}" TEST_UID=$uid \
+        unshare --pid --fork --kill-child --mount --net --mount-proc -- bash "$0" "$@" || status=$?
+    for cgroup in "${cgroups[@]}"; do
+        [ -z "$(find "$cgroup" -name cgroup.procs -exec cat {} +)" ] ||
+            { echo "FAIL: processes outlived the namespace" >&2; status=1; }
+    done
     exit "$status"
-fi
+}
 
-# A journal of the namespace's own, in memory, and the manager of the test's user (root, with HOME
-# in the test's folder), which logs to user.log.
-start_user_manager() {
+# The user's slice, and user.slice when no other run is in it and the system's own systemd does
+# not use it. The namespace's last processes may take a moment to be reaped.
+remove_cgroups() {
+    local cgroup
+    for cgroup in "${cgroups[@]}"; do
+        for _ in $(seq 50); do
+            find "${cgroup%/*}" -depth -type d -exec rmdir {} + 2>/dev/null || true
+            [ -e "${cgroup%/*}" ] || break
+            sleep 0.1
+        done
+        [ ! -e "${cgroup%/*}" ] || echo "warning: control group ${cgroup%/*} left" >&2
+        [ -d /run/systemd/system ] && systemctl is-active --quiet user.slice 2>/dev/null ||
+            rmdir "${cgroup%/user-*}" 2>/dev/null || true
+    done
+}
+
+# In the namespace, as its first process: when it ends, every process in it ends.
+prepare_namespace() {
+    read -r -a cgroups <<<"$CGROUPS"
+    # The work folder, where the build is installed, stays where it was (it may be under /tmp).
     mount -t tmpfs -o mode=0755 tmpfs /run
-    mkdir -p /run/systemd/system /run/user/0 /run/systemd/journald.conf.d
-    chmod 0700 /run/user/0
-    printf '[Journal]\nStorage=volatile\nReadKMsg=no\n' >/run/systemd/journald.conf.d/in-memory.conf
+    mkdir /run/work
+    mount --bind "$work" /run/work
+    mount -t tmpfs -o mode=1777 tmpfs /tmp
+    mkdir -p "$work"
+    mount --bind /run/work "$work"
+    mount -t tmpfs tmpfs /var/log
+    mkdir /var/log/journal
+    # systemd --user runs only where systemd seems to be the init.
+    mkdir -p /run/systemd/system
+
+    user=scadiario-test
+    uid=$TEST_UID
+    home=$work/home
+    runtime=/run/user/$uid
+    cp /etc/passwd "$work/passwd"
+    cp /etc/group "$work/group"
+    echo "$user:x:$uid:$uid:Prova di Scadiario:$home:/bin/sh" >>"$work/passwd"
+    echo "$user:x:$uid:" >>"$work/group"
+    mount --bind "$work/passwd" /etc/passwd
+    mount --bind "$work/group" /etc/group
+    mkdir -p "$runtime" "$home"
+    chown -R "$uid:$uid" "$runtime" "$home" "${cgroups[@]}"
+    chmod 0700 "$runtime"
+
+    # Only what the processes of the namespace say, not the kernel's messages. Persistent: in /run
+    # journald would keep one file for everyone, not the user's own.
+    mkdir -p /run/systemd/journald.conf.d
+    printf '[Journal]\nReadKMsg=no\nStorage=persistent\n' >/run/systemd/journald.conf.d/scadiario-test.conf
     /lib/systemd/systemd-journald >"$work/journald.log" 2>&1 &
     pids+=($!)
-    await test -S /run/systemd/journal/stdout || fail "journald did not start"
-    export XDG_RUNTIME_DIR=/run/user/0
-    local manager=/lib/systemd/systemd
-    [ -x "$manager" ] || manager=$(command -v systemd)
-    "$manager" --user --log-target=console --log-level=info >"$work/user.log" 2>&1 &
-    pids+=($!)
-    await systemctl --user is-system-running || fail "the user manager did not start"
+    await test -S /run/systemd/journal/socket || fail "journald did not start"
+    journalctl --flush
 }
+
+# Runs a command as the test user, in a clean environment of a login.
+as_user() {
+    setpriv --reuid="$uid" --regid="$uid" --init-groups env -i HOME="$home" USER="$user" \
+        LOGNAME="$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus" "$@"
+}
+# A property of a unit: show PROPERTY UNIT.
+show() { as_user systemctl --user show -p "$1" --value "$2"; }
+# Logs in: a new user manager, in the delegated control groups, with the variables given
+# (NAME=value) in its environment, as PAM would give them.
+login() {
+    CGROUPS="${cgroups[*]}" sh -c 'for c in $CGROUPS; do echo $$ >"$c/cgroup.procs"; done
+        exec "$@"' sh setpriv --reuid="$uid" --regid="$uid" --init-groups env -i HOME="$home" \
+        USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" "$@" \
+        /lib/systemd/systemd --user >>"$work/manager.log" 2>&1 &
+    manager=$!
+    pids+=("$manager")
+    await manager_started || fail "the user manager did not start"
+}
+manager_started() {
+    case $(as_user systemctl --user is-system-running 2>/dev/null) in
+    running | degraded) return 0 ;;
+    esac
+    return 1
+}
+# Logs out: the manager stops every unit and ends; nothing of the user's is left running.
+logout() {
+    kill -TERM "$manager"
+    wait "$manager" 2>/dev/null || true
+    local cgroup left
+    for cgroup in "${cgroups[@]}"; do
+        left=$(find "$cgroup" -name cgroup.procs -exec cat {} +)
+        [ -z "$left" ] || fail "left running after logout: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
+    done
+}
+# Makes the units named, as installed in the work folder, known to the user's manager.
+link_units() {
+    local unit paths=()
+    for unit in "$@"; do paths+=("$work/prefix/lib/systemd/user/$unit"); done
+    as_user systemctl --user link "${paths[@]}" >>"$work/link.log" 2>&1 || fail "could not link $*"
+}
+# Waits up to the seconds given for a command to succeed: await_within SECONDS COMMAND...
+await_within() {
+    for _ in $(seq $(($1 * 5))); do "${@:2}" >/dev/null 2>&1 && return 0; sleep 0.2; done
+    return 1
+}
+# Waits up to the seconds given for a unit to be in one of the active states given:
+# await_unit SECONDS UNIT STATE...
+await_unit() {
+    local seconds=$1 unit=$2 state
+    shift 2
+    for _ in $(seq $((seconds * 5))); do
+        state=$(show ActiveState "$unit")
+        case " $* " in *" $state "*) return 0 ;; esac
+        sleep 0.2
+    done
+    return 1
+}
+# What a unit's own processes said to the journal, as the user reads it, since the time given
+# (journalctl's --since), one message a line.
+unit_said() {
+    as_user journalctl --user --no-pager -q -o cat -u "$1" ${2:+--since "$2"} 2>/dev/null
+}
+# The journal holds a text from a unit's processes: unit_says UNIT TEXT [SINCE].
+unit_says() { unit_said "$1" "${3:-}" | grep -qF -- "$2"; }
+# The unit's status as the user sees it, with its last lines of journal.
+unit_status() { as_user systemctl --user status --no-pager -n 20 "$@" 2>&1 || true; }
