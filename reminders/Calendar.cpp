@@ -1,30 +1,26 @@
 #include "Calendar.h"
 
-#include <QCryptographicHash>
-#include <QHash>
+#include "Sha1.h"
+#include "Text.h"
 
-#include <string>
+#include <cstdlib>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
 using namespace std::chrono;
 
 constexpr size_t FOLD_AT = 75; // octets of a line before its CR LF
+constexpr size_t OCTETS_PER_EVENT = 400;
 
 bool IsUtf8Continuation(char c)
 {
-    return (uchar(c) & 0xC0) == 0x80;
-}
-
-std::string_view View(const QByteArray &bytes)
-{
-    return std::string_view(bytes.constData(), size_t(bytes.size()));
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 // Appends one content line, name and value, folded so that no line passes FOLD_AT octets and no
 // UTF-8 sequence is cut: a continuation line starts with a space, which counts among its octets.
-// The file is built in a std::string, whose appends cost less than QByteArray's.
 void AppendLine(std::string &out, std::string_view name, std::string_view value = {})
 {
     if (name.size() + value.size() <= FOLD_AT) {
@@ -46,18 +42,22 @@ void AppendLine(std::string &out, std::string_view name, std::string_view value 
 }
 
 // A TEXT value: printable, in UTF-8, with backslash, semicolon and comma escaped.
-std::string EscapedText(QStringView text)
+void AppendEscaped(std::string &out, std::u16string_view text)
 {
-    QString printable;
+    std::string printable;
     AppendPrintable(printable, text);
-    const QByteArray utf8 = printable.toUtf8();
-    std::string out;
-    out.reserve(size_t(utf8.size()) + 8);
-    for (const char c : utf8) {
+    for (const char c : printable) {
         if (c == '\\' || c == ';' || c == ',')
             out += '\\';
         out += c;
     }
+}
+
+std::string EscapedText(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    AppendEscaped(out, text);
     return out;
 }
 
@@ -80,6 +80,23 @@ public:
 private:
     char text[8];
 };
+
+// The moment in UTC, as DTSTAMP takes it: 20261218T130509Z.
+std::string UtcStamp(sys_seconds stamp)
+{
+    const auto day = floor<days>(stamp);
+    const hh_mm_ss time(stamp - day);
+    std::string out(IcsDate(day).view());
+    const unsigned parts[] = {unsigned(time.hours().count()), unsigned(time.minutes().count()),
+                              unsigned(time.seconds().count())};
+    out += 'T';
+    for (const unsigned p : parts) {
+        out += char('0' + p / 10);
+        out += char('0' + p % 10);
+    }
+    out += 'Z';
+    return out;
+}
 
 // The clamped month ends: a plain monthly rule on the 31st would skip the shorter months, so from
 // the 29th on the rule takes the day itself or, in a month too short for it, the last day.
@@ -125,18 +142,21 @@ std::string TriggerOf(int notice)
 // The notice and the renewal as written, on two lines.
 std::string EventDescription(const Reminder &r)
 {
-    const auto orNone = [](QStringView text) {
-        return text.isEmpty() ? QStringLiteral("nessuno") : text.toString();
+    const auto orNone = [](std::u16string_view text) {
+        return text.empty() ? std::u16string_view(u"nessuno") : text;
     };
-    return EscapedText(QStringLiteral("Preavviso in gg.: ") + orNone(r.noticeText)) + "\\n" +
-           EscapedText(QStringLiteral("Rinnovo di: ") + orNone(r.renewalText));
+    std::string out = "Preavviso in gg.: ";
+    AppendEscaped(out, orNone(r.noticeText));
+    out += "\\nRinnovo di: ";
+    AppendEscaped(out, orNone(r.renewalText));
+    return out;
 }
 
-void AppendEvent(std::string &out, const Reminder &r, const QByteArray &uid, std::string_view stamp)
+void AppendEvent(std::string &out, const Reminder &r, std::string_view uid, std::string_view stamp)
 {
     const std::string summary = EscapedText(r.description);
     AppendLine(out, "BEGIN:VEVENT");
-    AppendLine(out, "UID:", View(uid));
+    AppendLine(out, "UID:", uid);
     AppendLine(out, "DTSTAMP:", stamp);
     AppendLine(out, "DTSTART;VALUE=DATE:", IcsDate(Day(r.date)).view());
     AppendLine(out, "DTEND;VALUE=DATE:", IcsDate(Day(r.date) + days(1)).view());
@@ -153,39 +173,71 @@ void AppendEvent(std::string &out, const Reminder &r, const QByteArray &uid, std
     AppendLine(out, "END:VEVENT");
 }
 
-} // namespace
-
-QByteArray EventUid(const Reminder &reminder, int sameBefore)
+void AppendCalendarStart(std::string &out)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    const IcsDate date(Day(reminder.date));
-    hash.addData(QByteArrayView(date.view().data(), qsizetype(date.view().size())));
-    hash.addData("\n");
-    hash.addData(reminder.description.toUtf8());
-    QByteArray uid = hash.result().toHex();
-    if (sameBefore > 0)
-        uid += '-' + QByteArray::number(sameBefore + 1);
-    return uid + "@scadiario";
-}
-
-QByteArray CalendarOf(const QList<Reminder> &reminders, const QDateTime &stamp)
-{
-    constexpr size_t OCTETS_PER_EVENT = 400;
-    std::string out;
-    out.reserve(size_t(reminders.size() + 1) * OCTETS_PER_EVENT);
     AppendLine(out, "BEGIN:VCALENDAR");
     AppendLine(out, "VERSION:2.0");
     AppendLine(out, "PRODID:-//Scadiario//scadiario-scadenze//IT");
     AppendLine(out, "CALSCALE:GREGORIAN");
-    const QByteArray utcStamp = stamp.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'").toLatin1();
-    QHash<QByteArray, int> seen;
+}
+
+void AppendCalendarEnd(std::string &out)
+{
+    AppendLine(out, "END:VCALENDAR");
+}
+
+// Calls each(reminder, uid) in the reminders' order; records with the same date and description
+// get the UIDs -2, -3... in their order.
+template <typename Each> void ForEachEvent(const std::vector<Reminder> &reminders, Each each)
+{
+    std::unordered_map<std::string, int> seen;
     seen.reserve(reminders.size());
     for (const Reminder &r : reminders) {
-        QByteArray uid = EventUid(r, 0);
+        std::string uid = EventUid(r, 0);
         if (const int before = seen[uid]++; before > 0)
             uid = EventUid(r, before);
-        AppendEvent(out, r, uid, View(utcStamp));
+        each(r, uid);
     }
-    AppendLine(out, "END:VCALENDAR");
-    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
+} // namespace
+
+std::string EventUid(const Reminder &reminder, int sameBefore)
+{
+    std::string hashed(IcsDate(Day(reminder.date)).view());
+    hashed += '\n';
+    AppendUtf8(hashed, reminder.description);
+    std::string uid = Sha1Hex(hashed);
+    if (sameBefore > 0)
+        uid += '-' + std::to_string(sameBefore + 1);
+    return uid + "@scadiario";
+}
+
+std::string CalendarOf(const std::vector<Reminder> &reminders, sys_seconds stamp)
+{
+    std::string out;
+    out.reserve((reminders.size() + 1) * OCTETS_PER_EVENT);
+    AppendCalendarStart(out);
+    const std::string utcStamp = UtcStamp(stamp);
+    ForEachEvent(reminders, [&](const Reminder &r, const std::string &uid) {
+        AppendEvent(out, r, uid, utcStamp);
+    });
+    AppendCalendarEnd(out);
+    return out;
+}
+
+std::vector<CalendarEvent> CalendarEvents(const std::vector<Reminder> &reminders, sys_seconds stamp)
+{
+    std::vector<CalendarEvent> events;
+    events.reserve(reminders.size());
+    const std::string utcStamp = UtcStamp(stamp);
+    ForEachEvent(reminders, [&](const Reminder &r, const std::string &uid) {
+        std::string calendar;
+        calendar.reserve(2 * OCTETS_PER_EVENT);
+        AppendCalendarStart(calendar);
+        AppendEvent(calendar, r, uid, utcStamp);
+        AppendCalendarEnd(calendar);
+        events.push_back({uid, std::move(calendar)});
+    });
+    return events;
 }

@@ -1,11 +1,15 @@
 #include "DueList.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace {
 
 using std::chrono::days;
+
+// Dates are written with four-digit years.
+constexpr Day LAST_DAY = Day(std::chrono::year(9999) / 12 / 31);
 
 // The window of an occurrence O, [O+N, O] or the one day O+N, meets [today, last] exactly when O
 // lies in [today - max(N, 0), last - N].
@@ -13,23 +17,20 @@ std::optional<Day> EarliestDue(const Reminder &r, Day today, Day last)
 {
     const Day from = today - days(std::max(r.notice, 0));
     const auto o = FirstOccurrenceFrom(r.date, r.renewal, from);
-    if (!o || *o > last - days(r.notice))
+    if (!o || *o > last - days(r.notice) || *o > LAST_DAY)
         return std::nullopt;
     return o;
 }
 
 } // namespace
 
-QList<DueItem> DueList(const QList<Reminder> &reminders, Day today, int horizon)
+std::vector<DueItem> DueList(const std::vector<Reminder> &reminders, Day today, int horizon)
 {
-    QList<DueItem> due;
-    due.reserve(reminders.size());
-    // Dates are written with four-digit years.
-    constexpr Day LAST_DAY = Day(std::chrono::year(9999) / 12 / 31);
+    std::vector<DueItem> due;
     const Day last = std::min(today + days(horizon), LAST_DAY);
     for (const Reminder &r : reminders) {
         if (const auto o = EarliestDue(r, today, last))
-            due.append({&r, *o});
+            due.push_back({&r, *o});
     }
     std::stable_sort(due.begin(), due.end(), [](const DueItem &a, const DueItem &b) {
         return a.occurrence < b.occurrence;
@@ -37,51 +38,53 @@ QList<DueItem> DueList(const QList<Reminder> &reminders, Day today, int horizon)
     return due;
 }
 
-void AppendWhen(QString &out, Day deadline, Day today)
+void AppendWhen(std::string &out, Day deadline, Day today)
 {
     const long k = (deadline - today).count();
     switch (k) {
     case 1:
-        out += u"domani";
+        out += "domani";
         return;
     case 0:
-        out += u"oggi";
+        out += "oggi";
         return;
     case -1:
-        out += u"ieri";
+        out += "ieri";
         return;
     default:
-        out += k > 0 ? u"tra " : u"da ";
-        out += QString::number(std::abs(k));
-        out += u" giorni";
+        out += k > 0 ? "tra " : "da ";
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, std::labs(k)).ptr;
+        out.append(digits, end);
+        out += " giorni";
     }
 }
 
-QString WhenFromToday(Day deadline, Day today)
+std::string WhenFromToday(Day deadline, Day today)
 {
-    QString when;
+    std::string when;
     AppendWhen(when, deadline, today);
     return when;
 }
 
-void AppendDueLine(QString &out, const DueItem &item, Day today)
+void AppendDueLine(std::string &out, const DueItem &item, Day today)
 {
     const Reminder &r = *item.reminder;
     AppendDate(out, Date(item.occurrence));
-    out += u"  ";
+    out += "  ";
     AppendPrintable(out, r.description);
-    out += u"  ";
+    out += "  ";
     AppendWhen(out, item.occurrence, today);
     if (r.renewal.repeats()) {
-        out += u" (rinnovo: ";
+        out += " (rinnovo: ";
         AppendPrintable(out, r.renewalText, true);
-        out += u')';
+        out += ')';
     }
 }
 
-QString DueLine(const DueItem &item, Day today)
+std::string DueLine(const DueItem &item, Day today)
 {
-    QString line;
+    std::string line;
     AppendDueLine(line, item, today);
     return line;
 }

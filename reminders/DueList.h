@@ -3,8 +3,8 @@
 #include "Occurrences.h"
 #include "Reminders.h"
 
-#include <QList>
-#include <QString>
+#include <string>
+#include <vector>
 
 struct DueItem
 {
@@ -14,12 +14,13 @@ struct DueItem
 
 // The reminders with an occurrence due on some day from today to today + horizon, each once, by its
 // earliest such occurrence, sorted by deadline and then by record. An occurrence O with notice N
-// is due on every day from O+N to O when N <= 0, and on O+N when N > 0.
-QList<DueItem> DueList(const QList<Reminder> &reminders, Day today, int horizon);
+// is due on every day from O+N to O when N <= 0, and on O+N when N > 0. A deadline past
+// 31/12/9999 is never listed: its date cannot be written.
+std::vector<DueItem> DueList(const std::vector<Reminder> &reminders, Day today, int horizon);
 
-// "15/01/2027  Bollo auto Panda  tra 5 giorni (rinnovo: 1 anno)", without a line end.
-void AppendDueLine(QString &out, const DueItem &item, Day today);
-QString DueLine(const DueItem &item, Day today);
+// "15/01/2027  Bollo auto Panda  tra 5 giorni (rinnovo: 1 anno)", in UTF-8, without a line end.
+void AppendDueLine(std::string &out, const DueItem &item, Day today);
+std::string DueLine(const DueItem &item, Day today);
 // Where the deadline stands from today: "tra 5 giorni", "domani", "oggi", "ieri", "da 3 giorni".
-QString WhenFromToday(Day deadline, Day today);
-void AppendWhen(QString &out, Day deadline, Day today);
+std::string WhenFromToday(Day deadline, Day today);
+void AppendWhen(std::string &out, Day deadline, Day today);

@@ -1,8 +1,8 @@
 #include "Fields.h"
 
-#include <algorithm>
+#include "Text.h"
+
 #include <array>
-#include <string_view>
 
 namespace {
 
@@ -12,15 +12,15 @@ using namespace std::chrono;
 class Cursor
 {
 public:
-    explicit Cursor(QStringView text) : text(text) {}
+    explicit Cursor(std::u16string_view text) : text(text) {}
 
     void skipSpaces()
     {
-        while (pos < text.size() && text[pos].isSpace())
+        while (pos < text.size() && IsSpace(text[pos]))
             ++pos;
     }
     bool atEnd() const { return pos == text.size(); }
-    bool take(QChar c)
+    bool take(char16_t c)
     {
         if (pos < text.size() && text[pos] == c) {
             ++pos;
@@ -32,16 +32,16 @@ public:
     {
         if (pos == text.size())
             return false;
-        const char16_t c = text[pos].unicode();
+        const char16_t c = text[pos];
         return (c == u'/' || c == u'-' || c == u'.') && ++pos;
     }
     // Up to maxDigits ASCII digits (at least one), with how many were read.
-    std::optional<int> number(int maxDigits, int *digits = nullptr)
+    std::optional<long> number(int maxDigits, int *digits = nullptr)
     {
-        int value = 0;
+        long value = 0;
         int read = 0;
         while (read < maxDigits && pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') {
-            value = value * 10 + (text[pos].unicode() - u'0');
+            value = value * 10 + (text[pos] - u'0');
             ++pos;
             ++read;
         }
@@ -51,11 +51,11 @@ public:
             return std::nullopt;
         return value;
     }
-    QStringView rest() const { return text.mid(pos); }
+    std::u16string_view rest() const { return text.substr(pos); }
 
 private:
-    QStringView text;
-    qsizetype pos = 0;
+    std::u16string_view text;
+    size_t pos = 0;
 };
 
 struct UnitWord
@@ -69,15 +69,36 @@ constexpr std::array<UnitWord, 4> UNIT_WORDS{{
     {"settimana", "settimane", RenewalUnit::Weeks},
     {"giorno", "giorni", RenewalUnit::Days},
 }};
-constexpr qsizetype LONGEST_UNIT_WORD = 9;
+constexpr size_t LONGEST_UNIT_WORD = 9;
 
-// Large enough for any notice the archive's three characters hold and any sensible period.
+// Large enough for any notice the archive's three characters hold.
 constexpr int MAX_NOTICE_DIGITS = 4;
-constexpr int MAX_COUNT_DIGITS = 4;
+// Enough to tell any count too large from MAX_RENEWAL_COUNT without overflowing.
+constexpr int MAX_COUNT_DIGITS = 18;
+
+std::optional<RenewalUnit> UnitOf(std::u16string_view word)
+{
+    if (word.size() > LONGEST_UNIT_WORD)
+        return std::nullopt;
+    // The unit in lower case, for a plain comparison: the words are ASCII.
+    char lower[LONGEST_UNIT_WORD];
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char16_t c = word[i];
+        if (c >= 0x80)
+            return std::nullopt;
+        lower[i] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
+    }
+    const std::string_view unit(lower, word.size());
+    for (const UnitWord &w : UNIT_WORDS) {
+        if (unit == w.singular || unit == w.plural)
+            return w.unit;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
-std::optional<Date> ParseDate(QStringView text)
+std::optional<Date> ParseDate(std::u16string_view text)
 {
     Cursor in(text);
     in.skipSpaces();
@@ -93,15 +114,15 @@ std::optional<Date> ParseDate(QStringView text)
     if (!y || (yearDigits != 2 && yearDigits != 4) || !in.atEnd())
         return std::nullopt;
     if (yearDigits == 2)
-        *y += 2000;
+        *y += *y >= 69 ? 1900 : 2000;
     // Year 0 is no calendar year; the calendar types would take it.
-    const Date date{year(*y), month(unsigned(*m)), day(unsigned(*d))};
+    const Date date{year(int(*y)), month(unsigned(*m)), day(unsigned(*d))};
     if (*y < 1 || !date.ok())
         return std::nullopt;
     return date;
 }
 
-std::optional<int> ParseNotice(QStringView text)
+std::optional<int> ParseNotice(std::u16string_view text)
 {
     Cursor in(text);
     in.skipSpaces();
@@ -114,11 +135,13 @@ std::optional<int> ParseNotice(QStringView text)
     in.skipSpaces();
     if (!days || !in.atEnd())
         return std::nullopt;
-    return negative ? -*days : *days;
+    return int(negative ? -*days : *days);
 }
 
-std::optional<Renewal> ParseRenewal(QStringView text)
+std::optional<Renewal> ParseRenewal(std::u16string_view text, bool *countTooLarge)
 {
+    if (countTooLarge)
+        *countTooLarge = false;
     Cursor in(text);
     in.skipSpaces();
     if (in.atEnd())
@@ -127,69 +150,64 @@ std::optional<Renewal> ParseRenewal(QStringView text)
     if (!count || *count == 0)
         return std::nullopt;
     in.skipSpaces();
-    // The unit in lower case, for a plain comparison: the words are ASCII.
-    const QStringView word = in.rest().trimmed();
-    if (word.size() > LONGEST_UNIT_WORD)
+    const auto unit = UnitOf(Trimmed(in.rest()));
+    if (!unit)
         return std::nullopt;
-    char lower[LONGEST_UNIT_WORD];
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const char16_t c = word[i].unicode();
-        if (c >= 0x80)
-            return std::nullopt;
-        lower[i] = c >= u'A' && c <= u'Z' ? char(c - u'A' + u'a') : char(c);
+    if (*count > MAX_RENEWAL_COUNT) {
+        if (countTooLarge)
+            *countTooLarge = true;
+        return std::nullopt;
     }
-    const std::string_view unit(lower, size_t(word.size()));
-    for (const UnitWord &w : UNIT_WORDS) {
-        if (unit == w.singular || unit == w.plural)
-            return Renewal{*count, w.unit};
-    }
-    return std::nullopt;
+    return Renewal{int(*count), *unit};
 }
 
-void AppendDate(QString &out, Date date)
+void AppendDate(std::string &out, Date date)
 {
     // Written digit by digit: the due list writes a date on every line.
     const unsigned d = unsigned(date.day()), m = unsigned(date.month());
     const int y = int(date.year());
-    const char16_t text[] = {
-        char16_t(u'0' + d / 10),        char16_t(u'0' + d % 10),       u'/',
-        char16_t(u'0' + m / 10),        char16_t(u'0' + m % 10),       u'/',
-        char16_t(u'0' + y / 1000 % 10), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
-        char16_t(u'0' + y % 10)};
-    out.append(reinterpret_cast<const QChar *>(text), 10);
+    const char text[] = {
+        char('0' + d / 10),        char('0' + d % 10),       '/',
+        char('0' + m / 10),        char('0' + m % 10),       '/',
+        char('0' + y / 1000 % 10), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+        char('0' + y % 10)};
+    out.append(text, sizeof text);
 }
 
-QString FormatDate(Date date)
+std::string FormatDate(Date date)
 {
-    QString text;
+    std::string text;
     AppendDate(text, date);
     return text;
 }
 
-void AppendPrintable(QString &out, QStringView text, bool tidy)
+void AppendPrintable(std::string &out, std::u16string_view text, bool tidy)
 {
     const auto control = [](char16_t u) { return u < 0x20 || (u >= 0x7f && u < 0xa0); }; // Cc
     // Most texts need nothing done: they are appended whole.
-    qsizetype plain = 0;
+    size_t plain = 0;
     while (plain < text.size()) {
-        const char16_t u = text[plain].unicode();
+        const char16_t u = text[plain];
         if (control(u) || (tidy && u == u' ' && plain + 1 < text.size() && text[plain + 1] == u' '))
             break;
         ++plain;
     }
-    out += text.left(plain);
+    AppendUtf8(out, text.substr(0, plain));
     bool afterSpace = false;
-    for (const QChar c : text.mid(plain)) {
-        const char16_t u = c.unicode();
+    for (size_t i = plain; i < text.size(); ++i) {
+        const char16_t u = text[i];
         const bool space = u == u' ' || u == u'\t';
         if (space && tidy && afterSpace)
             continue;
         afterSpace = space;
         if (space)
-            out += u' ';
+            out += ' ';
         else if (control(u))
-            out += QChar::ReplacementCharacter;
+            AppendUtf8(out, char32_t(0xfffd));
+        else if (u >= 0xd800 && u < 0xdc00 && i + 1 < text.size() && text[i + 1] >= 0xdc00 &&
+                 text[i + 1] < 0xe000)
+            AppendUtf8(out, text.substr(i++, 2));
         else
-            out += c;
+            AppendUtf8(out, text.substr(i, 1));
     }
 }

@@ -1,10 +1,12 @@
 #include "Reminders.h"
 
+#include "Text.h"
+
 namespace {
 
-QStringView Text(const RecordTable &table, Column column, qint16 record)
+std::u16string_view Text(const RecordTable &table, Column column, std::int16_t record)
 {
-    return QStringView(table.Field(column, record)).trimmed();
+    return Trimmed(table.Field(column, record));
 }
 
 } // namespace
@@ -12,26 +14,26 @@ QStringView Text(const RecordTable &table, Column column, qint16 record)
 Interpretation InterpretRecords(const RecordTable &table)
 {
     Interpretation result;
-    result.reminders.reserve(table.Count());
-    for (qint16 n = 1; n <= table.Count(); ++n) {
+    result.reminders.reserve(size_t(table.Count()));
+    for (std::int16_t n = 1; n <= table.Count(); ++n) {
         Reminder r;
         r.record = n;
         r.dateText = Text(table, Column::Dates, n);
         r.description = Text(table, Column::Descriptions, n);
         r.noticeText = Text(table, Column::Notices, n);
         r.renewalText = Text(table, Column::Renewals, n);
-        if (r.dateText.isEmpty() && r.description.isEmpty() && r.noticeText.isEmpty() &&
-            r.renewalText.isEmpty())
+        if (r.dateText.empty() && r.description.empty() && r.noticeText.empty() &&
+            r.renewalText.empty())
             continue;
         const auto problem = [&](const char *reason) {
-            result.problems.append(
+            result.problems.push_back(
                 {n, r.dateText, r.description, r.noticeText, r.renewalText, reason});
         };
         const auto date = ParseDate(r.dateText);
         if (!date) {
-            problem(r.dateText.isEmpty() ? "manca la data, non è una scadenza"
-                                         : "la data non esiste o non è nella forma GG/MM/AAAA, "
-                                           "non è una scadenza");
+            problem(r.dateText.empty() ? "manca la data, non è una scadenza"
+                                       : "la data non esiste o non è nella forma GG/MM/AAAA, "
+                                         "non è una scadenza");
             continue;
         }
         const auto notice = ParseNotice(r.noticeText);
@@ -42,29 +44,35 @@ Interpretation InterpretRecords(const RecordTable &table)
         }
         r.date = *date;
         r.notice = *notice;
-        if (const auto renewal = ParseRenewal(r.renewalText))
+        bool countTooLarge = false;
+        if (const auto renewal = ParseRenewal(r.renewalText, &countTooLarge))
             r.renewal = *renewal;
-        else
+        else if (countTooLarge) {
+            static_assert(MAX_RENEWAL_COUNT == 9999, "the reason names the largest count");
+            problem("il numero del rinnovo è troppo grande (al massimo 9999): la scadenza vale "
+                    "come se non si rinnovasse");
+        } else {
             problem("il rinnovo non è nella forma \"5 anni\", \"6 mesi\", \"4 settimane\" o "
                     "\"15 giorni\": la scadenza vale come se non si rinnovasse");
-        result.reminders.append(r);
+        }
+        result.reminders.push_back(r);
     }
     return result;
 }
 
-QString DescribeProblem(const RecordProblem &problem)
+std::string DescribeProblem(const RecordProblem &problem)
 {
     // The renewal is read to the end of the line, which a damaged file can make megabytes long.
-    constexpr qsizetype SHOWN = 40;
-    QString out = QStringLiteral("record %1 (data \"").arg(problem.record);
+    constexpr size_t SHOWN = 40;
+    std::string out = "record " + std::to_string(problem.record) + " (data \"";
     AppendPrintable(out, problem.date);
-    out += QStringLiteral("\", descrizione \"");
+    out += "\", descrizione \"";
     AppendPrintable(out, problem.description);
-    out += QStringLiteral("\", preavviso \"");
+    out += "\", preavviso \"";
     AppendPrintable(out, problem.notice);
-    out += QStringLiteral("\", rinnovo \"");
-    AppendPrintable(out, problem.renewal.left(SHOWN));
+    out += "\", rinnovo \"";
+    AppendPrintable(out, problem.renewal.substr(0, SHOWN));
     if (problem.renewal.size() > SHOWN)
-        out += QChar(u'…');
-    return out + QStringLiteral("\"): ") + QString::fromUtf8(problem.reason);
+        out += "…";
+    return out + "\"): " + problem.reason;
 }

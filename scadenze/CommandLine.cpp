@@ -1,144 +1,170 @@
 #include "CommandLine.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QHash>
-#include <QTranslator>
+#include "Fields.h"
+#include "Help.h"
+#include "Text.h"
+
+#include <array>
+#include <charconv>
+#include <map>
 
 namespace {
 
-// The parser's own texts (usage, errors, the help and version options), in Italian.
-class ParserTexts : public QTranslator
+// The options, by their long names. A new option is a row here, a line of the help and its reading
+// in ParseCommandLine.
+struct OptionSpec
 {
-public:
-    QString translate(const char *context, const char *sourceText, const char * = nullptr,
-                      int = -1) const override
-    {
-        if (qstrcmp(context, "QCommandLineParser") != 0)
-            return QString();
-        return texts.value(QByteArray(sourceText));
-    }
-    bool isEmpty() const override { return false; }
+    std::string_view name;
+    char shortName; // 0: none
+    bool takesValue;
+};
+constexpr std::array<OptionSpec, 7> OPTIONS{{
+    {"help", 'h', false},
+    {"help-all", 0, false},
+    {"version", 'v', false},
+    {"days", 0, true},
+    {"date", 0, true},
+    {"ics", 0, true},
+    {"notify", 0, false},
+}};
 
-private:
-    const QHash<QByteArray, QString> texts{
-        {"Usage: %1", QStringLiteral("Uso: %1")},
-        {"Options:", QStringLiteral("Opzioni:")},
-        {"Arguments:", QStringLiteral("Argomenti:")},
-        {"[options]", QStringLiteral("[OPZIONI]")},
-        {"Displays help on commandline options.", QStringLiteral("Mostra questo aiuto ed esce.")},
-        {"Displays help including Qt specific options.",
-         QStringLiteral("Mostra l'aiuto, con le opzioni proprie di Qt, ed esce.")},
-        {"Displays version information.", QStringLiteral("Mostra la versione ed esce.")},
-        {"Unknown option '%1'.", QStringLiteral("opzione sconosciuta '%1'")},
-        {"Unknown options: %1.", QStringLiteral("opzioni sconosciute: %1")},
-        {"Missing value after '%1'.", QStringLiteral("manca il valore dopo '%1'")},
-        {"Unexpected value after '%1'.", QStringLiteral("valore inatteso dopo '%1'")},
-    };
+const OptionSpec *LongOption(std::string_view name)
+{
+    for (const OptionSpec &o : OPTIONS)
+        if (o.name == name)
+            return &o;
+    return nullptr;
+}
+
+const OptionSpec *ShortOption(char name)
+{
+    for (const OptionSpec &o : OPTIONS)
+        if (o.shortName != 0 && o.shortName == name)
+            return &o;
+    return nullptr;
+}
+
+// What the command line holds, before its values are read: each option's last value.
+struct Parsed
+{
+    std::map<std::string_view, std::string_view> values;
+    std::vector<std::string_view> positional;
+    std::vector<std::string> unknown; // as written, with their dashes
+    std::string error;                // the first other fault
+
+    bool isSet(std::string_view name) const { return values.count(name) > 0; }
 };
 
-const char EXIT_STATUSES[] = "\nStato di uscita:\n"
-                             "  0  tutto bene, anche quando non scade nulla\n"
-                             "  1  l'archivio non si può leggere, o la notifica o il calendario "
-                             "non si possono inviare o scrivere\n"
-                             "  2  uso sbagliato delle opzioni\n";
-
-CommandLine BadUsage(const QString &what)
+Parsed Parse(const std::vector<std::string_view> &arguments)
 {
-    return {CommandLine::Action::BadUsage,
-            {},
-            QStringLiteral("%1. Per l'aiuto: %2 --help")
-                .arg(what, QCoreApplication::applicationName())};
+    Parsed parsed;
+    const auto fault = [&](std::string text) {
+        if (parsed.error.empty())
+            parsed.error = std::move(text);
+    };
+    bool onlyPositional = false;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (onlyPositional || argument.size() < 2 || argument[0] != '-') {
+            parsed.positional.push_back(argument);
+        } else if (argument == "--") {
+            onlyPositional = true;
+        } else if (argument[1] == '-') {
+            const size_t equals = argument.find('=');
+            const std::string_view name = equals == std::string_view::npos
+                                              ? argument.substr(2)
+                                              : argument.substr(2, equals - 2);
+            const OptionSpec *option = LongOption(name);
+            if (!option) {
+                parsed.unknown.push_back("--" + std::string(name));
+            } else if (!option->takesValue) {
+                if (equals != std::string_view::npos)
+                    fault("valore inatteso dopo '" + std::string(argument.substr(0, equals)) + "'");
+                parsed.values[option->name] = {};
+            } else if (equals != std::string_view::npos) {
+                parsed.values[option->name] = argument.substr(equals + 1);
+            } else if (i + 1 < arguments.size()) {
+                parsed.values[option->name] = arguments[++i];
+            } else {
+                fault("manca il valore dopo '" + std::string(argument) + "'");
+            }
+        } else {
+            // Single letters, one or several together: "-h", "-hv".
+            for (const char letter : argument.substr(1)) {
+                if (const OptionSpec *option = ShortOption(letter))
+                    parsed.values[option->name] = {};
+                else
+                    parsed.unknown.push_back(std::string("-") + letter);
+            }
+        }
+    }
+    return parsed;
+}
+
+CommandLine BadUsage(const std::string &what)
+{
+    return {CommandLine::Action::BadUsage, {}, what + ". Per l'aiuto: " + PROGRAM_NAME + " --help"};
+}
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Digits from the first character on, and spaces after them: "30", "030", "30 ".
+std::optional<int> DayCount(std::string_view text)
+{
+    while (!text.empty() && IsAsciiSpace(text.back()))
+        text.remove_suffix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || error != std::errc() ||
+        end != text.data() + text.size() || value > MAX_DAYS)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
 
-CommandLine ParseCommandLine(const QStringList &arguments)
+CommandLine ParseCommandLine(const std::vector<std::string_view> &arguments)
 {
-    static ParserTexts italian;
-    QCoreApplication::installTranslator(&italian);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Elenca le scadenze dell'archivio Scadiario.TXT che cadono oggi: una riga per scadenza, "
-        "in ordine di data.\nL'archivio si legge soltanto, non si scrive mai."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption days(
-        QStringLiteral("days"),
-        QStringLiteral("Elenca anche le scadenze il cui preavviso comincia entro N giorni."),
-        QStringLiteral("N"));
-    const QCommandLineOption date(QStringLiteral("date"),
-                                  QStringLiteral("Prende il giorno GG/MM/AAAA per oggi."),
-                                  QStringLiteral("GG/MM/AAAA"));
-    const QCommandLineOption ics(QStringLiteral("ics"),
-                                 QStringLiteral("Scrive in FILE un calendario iCalendar di tutte "
-                                                "le scadenze (- per lo standard output)."),
-                                 QStringLiteral("FILE"));
-    const QCommandLineOption notify(
-        QStringLiteral("notify"),
-        QStringLiteral("Invia una notifica sul desktop di ciò che scade oggi (nulla se non "
-                       "scade nulla)."));
-    parser.addOptions({days, date, ics, notify});
-    parser.addPositionalArgument(QStringLiteral("CARTELLA"),
-                                 QStringLiteral("La cartella dell'archivio (normalmente quella di "
-                                                "lavoro)."),
-                                 QStringLiteral("[CARTELLA]"));
-
-    if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty())
-            return BadUsage(parser.errorText());
-        // The parser names an option without its dashes.
-        const QString &name = unknown.first();
-        return BadUsage(
-            QStringLiteral("opzione sconosciuta '%1%2'")
-                .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
-    }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        // Named as the user knows the program, not by the path it was started from.
-        QString text = parser.helpText();
-        const QString started = QStringLiteral("Uso: %1").arg(arguments.value(0));
-        if (text.startsWith(started))
-            text.replace(0, started.size(),
-                         QStringLiteral("Uso: %1").arg(QCoreApplication::applicationName()));
-        return {CommandLine::Action::Help, {}, text + QString::fromUtf8(EXIT_STATUSES)};
-    }
-    if (parser.isSet(version))
-        return {CommandLine::Action::Version,
-                {},
-                QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                              QCoreApplication::applicationVersion())};
+    const Parsed parsed = Parse(arguments);
+    if (!parsed.unknown.empty())
+        return BadUsage("opzione sconosciuta '" + parsed.unknown.front() + "'");
+    if (!parsed.error.empty())
+        return BadUsage(parsed.error);
+    if (parsed.isSet("help") || parsed.isSet("help-all"))
+        return {CommandLine::Action::Help, {}, HELP_TEXT};
+    if (parsed.isSet("version"))
+        return {CommandLine::Action::Version, {}, VERSION_TEXT};
 
     CommandLine result;
     Options &o = result.options;
-    const QStringList folders = parser.positionalArguments();
-    if (folders.size() > 1)
-        return BadUsage(QStringLiteral("una cartella sola, non %1").arg(folders.size()));
-    if (!folders.isEmpty())
-        o.folder = folders.first();
-    if (parser.isSet(days)) {
-        bool ok = false;
-        const QString text = parser.value(days);
-        o.days = text.toInt(&ok);
-        if (!ok || o.days < 0 || o.days > MAX_DAYS || !text.front().isDigit())
-            return BadUsage(QStringLiteral("--days vuole un numero di giorni da 0 a %1, non '%2'")
-                                .arg(MAX_DAYS)
-                                .arg(text));
+    if (parsed.positional.size() > 1)
+        return BadUsage("una cartella sola, non " + std::to_string(parsed.positional.size()));
+    if (!parsed.positional.empty())
+        o.folder = parsed.positional.front();
+    if (parsed.isSet("days")) {
+        const std::string_view text = parsed.values.at("days");
+        const auto days = DayCount(text);
+        if (!days)
+            return BadUsage("--days vuole un numero di giorni da 0 a " + std::to_string(MAX_DAYS) +
+                            ", non '" + std::string(text) + "'");
+        o.days = *days;
     }
-    if (parser.isSet(date)) {
-        const auto today = ParseDate(parser.value(date));
+    if (parsed.isSet("date")) {
+        const std::string_view text = parsed.values.at("date");
+        const auto today = ParseDate(Utf16Of(text));
         if (!today)
-            return BadUsage(QStringLiteral("--date vuole una data GG/MM/AAAA che esista, non '%1'")
-                                .arg(parser.value(date)));
+            return BadUsage("--date vuole una data GG/MM/AAAA che esista, non '" +
+                            std::string(text) + "'");
         o.today = Day(*today);
     }
-    if (parser.isSet(ics)) {
-        o.ics = parser.value(ics);
-        if (o.ics->isEmpty())
-            return BadUsage(QStringLiteral("--ics vuole un nome di file, o - per lo standard "
-                                           "output"));
+    if (parsed.isSet("ics")) {
+        o.ics = std::string(parsed.values.at("ics"));
+        if (o.ics->empty())
+            return BadUsage("--ics vuole un nome di file, o - per lo standard output");
     }
-    o.notify = parser.isSet(notify);
+    o.notify = parsed.isSet("notify");
     return result;
 }

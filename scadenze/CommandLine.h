@@ -2,17 +2,17 @@
 
 #include "Occurrences.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 struct Options
 {
-    QString folder = QStringLiteral(".");
+    std::string folder = "."; // a path: the file system's bytes
     std::optional<Day> today; // the system's today when not given
     int days = 0;
-    std::optional<QString> ics; // "-" for standard output
+    std::optional<std::string> ics; // "-" for standard output
     bool notify = false;
 };
 
@@ -20,10 +20,12 @@ struct CommandLine
 {
     enum class Action { Run, Help, Version, BadUsage } action = Action::Run;
     Options options;
-    QString text; // the help, the version or what is wrong, in Italian
+    std::string text; // the help, the version or what is wrong, in Italian, UTF-8
 };
 
-// GNU-style options, in Italian. Needs the application object, for the texts of the parser.
-CommandLine ParseCommandLine(const QStringList &arguments);
+// GNU-style options, in Italian: "--days 5" or "--days=5", "-hv", "--" before folders that start
+// with a dash. arguments[0] is the program as started.
+CommandLine ParseCommandLine(const std::vector<std::string_view> &arguments);
 
 inline constexpr int MAX_DAYS = 36500;
+inline constexpr char PROGRAM_NAME[] = "scadiario-scadenze";

@@ -3,145 +3,164 @@
 #include "ArchiveErrors.h"
 #include "ArchiveFile.h"
 #include "Calendar.h"
+#include "CalendarFile.h"
 #include "CommandLine.h"
 #include "DueList.h"
 #include "Notification.h"
+#include "Paths.h"
 #include "Reminders.h"
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
-enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2 };
+// The systemd units rely on these: 75 (EX_TEMPFAIL) is tried again later, 1 and 2 are not.
+enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2, NOT_YET_DELIVERABLE = 75 };
 
-void Print(std::FILE *to, const QString &text)
+int StatusOf(const Notification::Result &result)
 {
-    std::fputs(text.toUtf8().constData(), to);
+    switch (result.outcome) {
+    case Notification::Outcome::Sent:
+        return SUCCESS;
+    case Notification::Outcome::Unreachable:
+        return NOT_YET_DELIVERABLE;
+    case Notification::Outcome::Failed:
+        break;
+    }
+    return FAILURE;
 }
 
-void Complain(const QString &what)
+void Print(std::FILE *to, std::string_view text)
 {
-    Print(stderr, QStringLiteral("%1: %2\n").arg(QCoreApplication::applicationName(), what));
+    std::fwrite(text.data(), 1, text.size(), to);
 }
 
+void Complain(const std::string &what)
+{
+    Print(stderr, std::string(PROGRAM_NAME) + ": " + what + "\n");
+}
+
+// The day it is where the user is: the system's local time, as the desktop's clock shows it.
 Day SystemToday()
 {
-    const QDate d = QDate::currentDate();
-    return Day(Date(std::chrono::year(d.year()), std::chrono::month(unsigned(d.month())),
-                    std::chrono::day(unsigned(d.day()))));
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Day(Date(std::chrono::year(local.tm_year + 1900),
+                    std::chrono::month(unsigned(local.tm_mon + 1)),
+                    std::chrono::day(unsigned(local.tm_mday))));
 }
 
-QString NotificationSummary(qsizetype count, int days)
+std::chrono::sys_seconds Now()
 {
-    const QString what = days == 0 ? QStringLiteral("Scadenze di oggi")
-                                   : QStringLiteral("Scadenze dei prossimi %1 giorni").arg(days);
-    return QStringLiteral("%1 (%2)").arg(what).arg(count);
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
 }
 
-bool WriteCalendar(const QString &path, const QByteArray &bytes)
+std::string NotificationSummary(size_t count, int days)
 {
-    if (path == u"-") {
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    const std::string what = days == 0
+                                 ? std::string("Scadenze di oggi")
+                                 : "Scadenze dei prossimi " + std::to_string(days) + " giorni";
+    return what + " (" + std::to_string(count) + ")";
+}
+
+bool WriteCalendar(const std::string &path, const std::string &bytes)
+{
+    if (path == "-") {
+        Print(stdout, bytes);
         return true;
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // A device or a FIFO (/dev/stdout, a pipe to another program) is written to, never replaced.
+    const ReplaceResult written = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
+    if (written.error == ReplaceError::None)
         return true;
-    Complain(QStringLiteral("non riesco a scrivere il calendario in \"%1\" (%2)")
-                 .arg(path, file.errorString()));
+    Complain("non riesco a scrivere il calendario in \"" + path + "\" (" +
+             DescribeCalendarError(written) + ")");
     return false;
-}
-
-QString ArchivePath(const QString &folder)
-{
-    return QDir(folder).filePath(QLatin1String(ARCHIVE_FILE_NAME));
 }
 
 bool CalendarWouldReplaceArchive(const Options &options)
 {
-    const QString archive = ArchivePath(options.folder);
-    return options.ics && QFileInfo::exists(archive) &&
-           QFileInfo(*options.ics).canonicalFilePath() == QFileInfo(archive).canonicalFilePath();
+    if (!options.ics)
+        return false;
+    const std::string archive = CanonicalPath(ArchivePath(options.folder));
+    return !archive.empty() && CanonicalPath(*options.ics) == archive;
 }
 
 // The archive's reminders, with what is wrong in it said on standard error; nothing when the
 // archive cannot be read.
-std::optional<Interpretation> ReadReminders(const QString &folder)
+std::optional<Interpretation> ReadReminders(const std::string &folder)
 {
     // Let go with the process rather than text by text: freeing its 4000 texts one by one would
     // add 7% to a run.
     static RecordTable *const table = new RecordTable;
-    const LoadResult loaded =
-        LoadArchive(*table, QFile::encodeName(ArchivePath(folder)).toStdString());
+    const LoadResult loaded = LoadArchive(*table, ArchivePath(folder));
     if (loaded.error != LoadError::None) {
-        Complain(QStringLiteral("non riesco ad aprire l'archivio \"%1\" nella cartella %2: %3")
-                     .arg(QLatin1String(ARCHIVE_FILE_NAME), QDir(folder).absolutePath(),
-                          QString::fromStdString(DescribeLoadError(loaded))));
+        Complain(std::string("non riesco ad aprire l'archivio \"") + ARCHIVE_FILE_NAME +
+                 "\" nella cartella " + AbsolutePath(folder) + ": " + DescribeLoadError(loaded));
         return std::nullopt;
     }
-    if (loaded.recordsLeftOut > 0)
-        Complain(QStringLiteral("l'archivio contiene più di %1 record: sono letti solo i primi "
-                                "%1, gli altri %2 no")
-                     .arg(RecordTable::MAX_RECORDS)
-                     .arg(loaded.recordsLeftOut));
+    if (loaded.recordsLeftOut > 0) {
+        const std::string most = std::to_string(RecordTable::MAX_RECORDS);
+        Complain("l'archivio contiene più di " + most + " record: sono letti solo i primi " + most +
+                 ", gli altri " + std::to_string(loaded.recordsLeftOut) + " no");
+    }
     Interpretation records = InterpretRecords(*table);
     for (const RecordProblem &problem : records.problems)
         Complain(DescribeProblem(problem));
     return records;
 }
 
-QString Listing(const QList<DueItem> &due, Day today)
+std::string Listing(const std::vector<DueItem> &due, Day today)
 {
-    QString listing;
+    std::string listing;
     listing.reserve(due.size() * 80);
     for (const DueItem &item : due) {
         AppendDueLine(listing, item, today);
-        listing += u'\n';
+        listing += '\n';
     }
     return listing;
 }
 
 // Nothing is sent when nothing is due.
-bool Notify(const QList<DueItem> &due, Day today, int days)
+int Notify(const std::vector<DueItem> &due, Day today, int days)
 {
-    if (due.isEmpty())
-        return true;
-    QString body = Listing(due, today);
-    body.chop(1);
-    const QString error = Notification::Send(NotificationSummary(due.size(), days), body);
-    if (!error.isEmpty())
-        Complain(error);
-    return error.isEmpty();
+    if (due.empty())
+        return SUCCESS;
+    std::string body = Listing(due, today);
+    body.pop_back();
+    const Notification::Result sent =
+        Notification::Send(NotificationSummary(due.size(), days), body);
+    if (sent.outcome != Notification::Outcome::Sent)
+        Complain(sent.error);
+    return StatusOf(sent);
 }
 
 bool StandardOutputWritten()
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return true;
-    Complain(QStringLiteral("errore di scrittura sullo standard output"));
+    Complain("errore di scrittura sullo standard output");
     return false;
 }
 
 int Run(const Options &options)
 {
     if (CalendarWouldReplaceArchive(options)) {
-        Complain(QStringLiteral("il calendario non può prendere il posto dell'archivio \"%1\"")
-                     .arg(ArchivePath(options.folder)));
+        Complain("il calendario non può prendere il posto dell'archivio \"" +
+                 ArchivePath(options.folder) + "\"");
         return BAD_USAGE;
     }
     if (options.notify) {
-        if (const QString error = Notification::CheckSessionBus(); !error.isEmpty()) {
-            Complain(error);
-            return FAILURE;
+        if (const Notification::Result bus = Notification::CheckSessionBus();
+            bus.outcome != Notification::Outcome::Sent) {
+            Complain(bus.error);
+            return StatusOf(bus);
         }
     }
     const std::optional<Interpretation> records = ReadReminders(options.folder);
@@ -150,32 +169,34 @@ int Run(const Options &options)
 
     bool done = true;
     if (options.ics)
-        done = WriteCalendar(*options.ics,
-                             CalendarOf(records->reminders, QDateTime::currentDateTimeUtc()));
+        done = WriteCalendar(*options.ics, CalendarOf(records->reminders, Now()));
     const Day today = options.today ? *options.today : SystemToday();
-    const QList<DueItem> due = DueList(records->reminders, today, options.days);
+    const std::vector<DueItem> due = DueList(records->reminders, today, options.days);
+    int notified = SUCCESS;
     if (options.notify)
-        done = Notify(due, today, options.days) && done;
+        notified = Notify(due, today, options.days);
     else if (!options.ics)
         Print(stdout, Listing(due, today));
     done = StandardOutputWritten() && done;
-    return done ? SUCCESS : FAILURE;
+    // A failure that a later try would meet again outweighs a notification not yet delivered.
+    if (!done || notified == FAILURE)
+        return FAILURE;
+    return notified;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("scadiario-scadenze"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SCADIARIO_VERSION));
-
-    const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
+    // Past a file size limit a write fails, and says so, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::vector<std::string_view> arguments(argv, argv + argc);
+    const CommandLine command = ParseCommandLine(arguments);
     switch (command.action) {
     case CommandLine::Action::Help:
     case CommandLine::Action::Version:
         Print(stdout, command.text);
-        return SUCCESS;
+        return StandardOutputWritten() ? SUCCESS : FAILURE;
     case CommandLine::Action::BadUsage:
         Complain(command.text);
         return BAD_USAGE;

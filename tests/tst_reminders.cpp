@@ -52,7 +52,7 @@ QStringList DueLines(const QList<Record> &records, const QString &today, int day
     const Interpretation &interpretation = interpreted.in;
     QStringList lines;
     for (const DueItem &item : DueList(interpretation.reminders, DayOf(today), days))
-        lines << DueLine(item, DayOf(today));
+        lines << QString::fromStdString(DueLine(item, DayOf(today)));
     return lines;
 }
 
@@ -83,10 +83,17 @@ private slots:
                               << "15.01.2027";
         QTest::newRow("one digit day and month") << "1/2/2027"
                                                  << "01/02/2027";
-        QTest::newRow("two-digit year is 20YY") << "15/01/27"
-                                                << "15/01/2027";
-        QTest::newRow("two-digit year 00") << "01/01/00"
-                                           << "01/01/2000";
+        // Two-digit years as POSIX's strptime %y reads them: 69 to 99 are 19YY, 00 to 68 20YY.
+        QTest::newRow("two-digit year 27 is 2027") << "15/01/27"
+                                                   << "15/01/2027";
+        QTest::newRow("two-digit year 00 is 2000") << "01/01/00"
+                                                   << "01/01/2000";
+        QTest::newRow("two-digit year 68 is 2068") << "31/12/68"
+                                                   << "31/12/2068";
+        QTest::newRow("two-digit year 69 is 1969") << "01/02/69"
+                                                   << "01/02/1969";
+        QTest::newRow("two-digit year 99 is 1999") << "10/01/99"
+                                                   << "10/01/1999";
         QTest::newRow("leap day") << "29/02/2028"
                                   << "29/02/2028";
         QTest::newRow("31 December") << "31/12/2027"
@@ -125,7 +132,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, date);
-        const auto parsed = ParseDate(text);
+        const auto parsed = ParseDate(text.toStdU16String());
         QCOMPARE(parsed.has_value(), !date.isEmpty());
         if (parsed)
             QCOMPARE(TextOf(Day(*parsed)), TextOf(DayOf(date.replace('-', '/').replace('.', '/'))));
@@ -155,7 +162,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(int, days);
-        const auto parsed = ParseNotice(text);
+        const auto parsed = ParseNotice(text.toStdU16String());
         QCOMPARE(parsed.has_value(), valid);
         if (parsed)
             QCOMPARE(*parsed, days);
@@ -165,37 +172,53 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<std::optional<Renewal>>("renewal");
+        QTest::addColumn<bool>("tooLarge");
         using U = RenewalUnit;
-        QTest::newRow("empty: does not repeat") << QString(12, ' ') << std::optional(Renewal{});
-        QTest::newRow("1 anno") << "1 anno      " << std::optional(Renewal{1, U::Years});
-        QTest::newRow("5 anni") << "5 anni" << std::optional(Renewal{5, U::Years});
-        QTest::newRow("6 mesi") << "6 mesi" << std::optional(Renewal{6, U::Months});
-        QTest::newRow("1 mese") << "1 mese" << std::optional(Renewal{1, U::Months});
-        QTest::newRow("4 settimane") << "4 settimane" << std::optional(Renewal{4, U::Weeks});
-        QTest::newRow("1 settimana") << "1 settimana" << std::optional(Renewal{1, U::Weeks});
-        QTest::newRow("15 giorni") << "15 giorni" << std::optional(Renewal{15, U::Days});
-        QTest::newRow("1 giorno") << "1 giorno" << std::optional(Renewal{1, U::Days});
-        QTest::newRow("any case") << "2 ANNI" << std::optional(Renewal{2, U::Years});
-        QTest::newRow("mixed case") << "3 Mesi" << std::optional(Renewal{3, U::Months});
-        QTest::newRow("no space") << "2settimane" << std::optional(Renewal{2, U::Weeks});
-        QTest::newRow("much space") << "  10    anni  " << std::optional(Renewal{10, U::Years});
-        QTest::newRow("plural for one") << "1 anni" << std::optional(Renewal{1, U::Years});
+        QTest::newRow("empty: does not repeat")
+            << QString(12, ' ') << std::optional(Renewal{}) << false;
+        QTest::newRow("1 anno") << "1 anno      " << std::optional(Renewal{1, U::Years}) << false;
+        QTest::newRow("5 anni") << "5 anni" << std::optional(Renewal{5, U::Years}) << false;
+        QTest::newRow("6 mesi") << "6 mesi" << std::optional(Renewal{6, U::Months}) << false;
+        QTest::newRow("1 mese") << "1 mese" << std::optional(Renewal{1, U::Months}) << false;
+        QTest::newRow("4 settimane")
+            << "4 settimane" << std::optional(Renewal{4, U::Weeks}) << false;
+        QTest::newRow("1 settimana")
+            << "1 settimana" << std::optional(Renewal{1, U::Weeks}) << false;
+        QTest::newRow("15 giorni") << "15 giorni" << std::optional(Renewal{15, U::Days}) << false;
+        QTest::newRow("1 giorno") << "1 giorno" << std::optional(Renewal{1, U::Days}) << false;
+        QTest::newRow("any case") << "2 ANNI" << std::optional(Renewal{2, U::Years}) << false;
+        QTest::newRow("mixed case") << "3 Mesi" << std::optional(Renewal{3, U::Months}) << false;
+        QTest::newRow("no space") << "2settimane" << std::optional(Renewal{2, U::Weeks}) << false;
+        QTest::newRow("much space")
+            << "  10    anni  " << std::optional(Renewal{10, U::Years}) << false;
+        QTest::newRow("plural for one") << "1 anni" << std::optional(Renewal{1, U::Years}) << false;
         QTest::newRow("longer than the field")
-            << "1000 settimane" << std::optional(Renewal{1000, U::Weeks});
-        QTest::newRow("zero") << "0 anni" << std::optional<Renewal>();
-        QTest::newRow("no count") << "anno" << std::optional<Renewal>();
-        QTest::newRow("no unit") << "5" << std::optional<Renewal>();
-        QTest::newRow("abbreviated") << "15 gg" << std::optional<Renewal>();
-        QTest::newRow("negative") << "-1 anno" << std::optional<Renewal>();
-        QTest::newRow("words after") << "1 anno circa" << std::optional<Renewal>();
-        QTest::newRow("English") << "1 year" << std::optional<Renewal>();
-        QTest::newRow("ecc.") << "ecc." << std::optional<Renewal>();
+            << "1000 settimane" << std::optional(Renewal{1000, U::Weeks}) << false;
+        QTest::newRow("zero") << "0 anni" << std::optional<Renewal>() << false;
+        QTest::newRow("no count") << "anno" << std::optional<Renewal>() << false;
+        QTest::newRow("no unit") << "5" << std::optional<Renewal>() << false;
+        QTest::newRow("abbreviated") << "15 gg" << std::optional<Renewal>() << false;
+        QTest::newRow("negative") << "-1 anno" << std::optional<Renewal>() << false;
+        QTest::newRow("words after") << "1 anno circa" << std::optional<Renewal>() << false;
+        QTest::newRow("English") << "1 year" << std::optional<Renewal>() << false;
+        QTest::newRow("ecc.") << "ecc." << std::optional<Renewal>() << false;
+        QTest::newRow("the largest count")
+            << "9999 giorni" << std::optional(Renewal{9999, U::Days}) << false;
+        QTest::newRow("a count too large") << "36500 giorni" << std::optional<Renewal>() << true;
+        QTest::newRow("a count too large, any unit")
+            << "10000 ANNI" << std::optional<Renewal>() << true;
+        QTest::newRow("a count too large without a unit")
+            << "36500" << std::optional<Renewal>() << false;
     }
     void renewals()
     {
         QFETCH(QString, text);
         QFETCH(std::optional<Renewal>, renewal);
-        QCOMPARE(ParseRenewal(text), renewal);
+        QFETCH(bool, tooLarge);
+        bool said = !tooLarge; // set by the call
+        QCOMPARE(ParseRenewal(text.toStdU16String(), &said), renewal);
+        QCOMPARE(said, tooLarge);
+        QCOMPARE(ParseRenewal(text.toStdU16String()), renewal);
     }
 
     void occurrences_data()
@@ -249,8 +272,8 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, renewal);
         QFETCH(QStringList, expected);
-        const Date start = *ParseDate(date);
-        const Renewal r = *ParseRenewal(renewal);
+        const Date start = *ParseDate(date.toStdU16String());
+        const Renewal r = *ParseRenewal(renewal.toStdU16String());
         QStringList got;
         for (long k = 0; k < expected.size(); ++k)
             got << TextOf(OccurrenceOf(start, r, k));
@@ -356,6 +379,21 @@ private slots:
         QTest::newRow("days: a +5 notice near the last day")
             << QList<Record>{{"01/01/2027", "Dopo", "+5", "1 giorno"}} << "30/12/9999" << 400
             << QStringList{"25/12/9999  Dopo  da 5 giorni (rinnovo: 1 giorno)"};
+        QTest::newRow("no deadline past 31/12/9999, whatever its notice")
+            << QList<Record>{{"01/01/2027", "Capodanno", "-10", "1 anno"},
+                             {"31/12/2027", "San Silvestro", "-10", "1 anno"}}
+            << "27/12/9999" << 0
+            << QStringList{"31/12/9999  San Silvestro  tra 4 giorni (rinnovo: 1 anno)"};
+        QTest::newRow("a year 99 is of the 1900s")
+            << QList<Record>{{"10/03/99", "Vecchio", "", "1 anno"}} << "10/03/2027" << 0
+            << QStringList{"10/03/2027  Vecchio  oggi (rinnovo: 1 anno)"};
+        QTest::newRow("control characters made harmless")
+            << QList<Record>{{"14/03/2027", "a\x1b[2Jb\x7f" + QString(QChar(0x9d)) + "c\td", "",
+                              "1 anno\x1b"}}
+            << "14/03/2027" << 0
+            << QStringList{QString::fromUtf8("14/03/2027  a\xef\xbf\xbd[2Jb\xef\xbf\xbd"
+                                             "\xef\xbf\xbd"
+                                             "c d  oggi")};
         QTest::newRow("sorted by deadline, then record")
             << QList<Record>{{"20/01/2027", "C", "-30", ""},
                              {"10/01/2027", "B", "-30", ""},
@@ -375,6 +413,24 @@ private slots:
             << "01/01/2027" << 400
             << QStringList{"01/01/2027  Una volta  oggi", "01/01/2027    oggi"};
     }
+    // More than a small sort's threshold: an unstable sort would mix their order.
+    void manyDueOnOneDayKeepTheirRecordsOrder()
+    {
+        QList<Record> records;
+        QStringList expected;
+        for (int n = 1; n <= 40; ++n) {
+            const bool early = n % 3 == 0; // interleaved with earlier deadlines
+            const QString description = QString("R%1").arg(n, 2, 10, QChar('0'));
+            records << Record{early ? "12/03/2027" : "20/03/2027", description, "-30", ""};
+            if (early)
+                expected << "12/03/2027  " + description + "  tra 2 giorni";
+        }
+        for (int n = 1; n <= 40; ++n)
+            if (n % 3 != 0)
+                expected << QString("20/03/2027  R%1  tra 10 giorni").arg(n, 2, 10, QChar('0'));
+        QCOMPARE(DueLines(records, "10/03/2027", 0), expected);
+    }
+
     void dueList()
     {
         QFETCH(QList<Record>, records);
@@ -417,6 +473,15 @@ private slots:
                    "rinnovo \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\"): il rinnovo non è "
                    "nella forma \"5 anni\", \"6 mesi\", \"4 settimane\" o \"15 giorni\": la "
                    "scadenza vale come se non si rinnovasse")};
+        QTest::newRow("a renewal only")
+            << QList<Record>{{"", "", "", "1 anno"}}
+            << QStringList{"record 1 (data \"\", descrizione \"\", preavviso \"\", rinnovo "
+                           "\"1 anno\"): manca la data, non è una scadenza"};
+        QTest::newRow("a renewal count too large")
+            << QList<Record>{{"01/01/2027", "Lungo", "", "36500 giorni"}}
+            << QStringList{"record 1 (data \"01/01/2027\", descrizione \"Lungo\", preavviso "
+                           "\"\", rinnovo \"36500 giorni\"): il numero del rinnovo è troppo "
+                           "grande (al massimo 9999): la scadenza vale come se non si rinnovasse"};
         QTest::newRow("control characters cannot reach the terminal")
             << QList<Record>{{"\x1b[2J", "a\tb\x07", "", ""}}
             << QStringList{QString::fromUtf8("record 1 (data \"�[2J\", descrizione \"a b�\", "
@@ -430,7 +495,7 @@ private slots:
         QStringList got;
         const Interpreted interpreted = Interpret(records);
         for (const RecordProblem &p : interpreted.in.problems)
-            got << DescribeProblem(p);
+            got << QString::fromStdString(DescribeProblem(p));
         QCOMPARE(got, problems);
     }
 
@@ -438,7 +503,8 @@ private slots:
     {
         const Interpreted interpreted =
             Interpret({BOLLO, {"31/01/27", "Affitto; box, cantina\\", "+1", ""}});
-        const QDateTime stamp(QDate(2026, 12, 18), QTime(13, 5, 9), Qt::UTC);
+        using namespace std::chrono;
+        const sys_seconds stamp = sys_days(2026y / 12 / 18) + 13h + 5min + 9s;
         const QByteArray expected = "BEGIN:VCALENDAR\r\n"
                                     "VERSION:2.0\r\n"
                                     "PRODID:-//Scadiario//scadiario-scadenze//IT\r\n"
@@ -474,7 +540,67 @@ private slots:
                                     "END:VALARM\r\n"
                                     "END:VEVENT\r\n"
                                     "END:VCALENDAR\r\n";
-        QCOMPARE(CalendarOf(interpreted.in.reminders, stamp), expected);
+        QCOMPARE(QByteArray::fromStdString(CalendarOf(interpreted.in.reminders, stamp)), expected);
+    }
+
+    void calendarEventOfControlCharacters()
+    {
+        const QString description = "a\x1b[2Jb\x7f" + QString(QChar(0x9d)) + "c\td";
+        const QByteArray ics = QByteArray::fromStdString(
+            CalendarOf(Interpret({{"14/03/2027", description, "", ""}}).in.reminders, {}));
+        const QByteArray printable = "a\xef\xbf\xbd[2Jb\xef\xbf\xbd\xef\xbf\xbd"
+                                     "c d";
+        QVERIFY2(ics.contains("\r\nSUMMARY:" + printable + "\r\n"), ics);
+        QVERIFY2(ics.contains("\r\nDESCRIPTION:" + printable + "\r\n"), ics);
+        for (const char c : ics)
+            QVERIFY2(uchar(c) >= 0x20 || c == '\r' || c == '\n', ics);
+        QVERIFY(!ics.contains('\x7f'));
+        QVERIFY(!ics.contains("\xc2\x9d"));
+    }
+
+    // One calendar per event, each the whole calendar's event between the same first and last
+    // lines, with the same UID.
+    void calendarEventsOneEach()
+    {
+        using namespace std::chrono;
+        const sys_seconds stamp = sys_days(2026y / 12 / 18) + 13h + 5min + 9s;
+        const Interpreted interpreted = Interpret({BOLLO, AFFITTO, BOLLO});
+        const QByteArray whole =
+            QByteArray::fromStdString(CalendarOf(interpreted.in.reminders, stamp));
+        const std::vector<CalendarEvent> events = CalendarEvents(interpreted.in.reminders, stamp);
+        QCOMPARE(events.size(), size_t(3));
+        const QByteArray start = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                                 "PRODID:-//Scadiario//scadiario-scadenze//IT\r\n"
+                                 "CALSCALE:GREGORIAN\r\n";
+        const QByteArray end = "END:VCALENDAR\r\n";
+        QByteArray joined = start;
+        for (const CalendarEvent &event : events) {
+            const QByteArray calendar = QByteArray::fromStdString(event.calendar);
+            QVERIFY(calendar.startsWith(
+                start + "BEGIN:VEVENT\r\nUID:" + QByteArray::fromStdString(event.uid) + "\r\n"));
+            QVERIFY(calendar.endsWith("END:VEVENT\r\n" + end));
+            QCOMPARE(calendar.count("BEGIN:VEVENT"), 1);
+            joined += calendar.mid(start.size()).chopped(end.size());
+        }
+        QCOMPARE(joined + end, whole);
+        QCOMPARE(events[0].uid, "50afdb46966bcc460be8881b341699c187d77c65@scadiario");
+        QCOMPARE(events[2].uid, "50afdb46966bcc460be8881b341699c187d77c65-2@scadiario");
+    }
+
+    // Only DTSTAMP follows the moment of the export.
+    void calendarEventsDependOnTheStampByOneLine()
+    {
+        using namespace std::chrono;
+        const Interpreted interpreted = Interpret({BOLLO});
+        const sys_seconds first = sys_days(2026y / 12 / 18) + 13h + 5min + 9s;
+        const auto a = QByteArray::fromStdString(
+            CalendarEvents(interpreted.in.reminders, first).front().calendar);
+        auto b = QByteArray::fromStdString(
+            CalendarEvents(interpreted.in.reminders, first + days(400) + 1s).front().calendar);
+        QByteArray withoutStamp = a;
+        withoutStamp.replace("DTSTAMP:20261218T130509Z\r\n", "");
+        QVERIFY(withoutStamp != a);
+        QCOMPARE(b.replace("DTSTAMP:20280122T130510Z\r\n", ""), withoutStamp);
     }
 
     void calendarRules_data()
@@ -519,7 +645,8 @@ private slots:
         QFETCH(QString, date);
         QFETCH(QString, renewal);
         QFETCH(QByteArray, rule);
-        const QByteArray ics = CalendarOf(Interpret({{date, "X", "", renewal}}).in.reminders, {});
+        const QByteArray ics = QByteArray::fromStdString(
+            CalendarOf(Interpret({{date, "X", "", renewal}}).in.reminders, {}));
         QByteArrayList rules;
         for (const QByteArray &line : ics.split('\n'))
             if (line.startsWith("RRULE:"))
@@ -539,8 +666,8 @@ private slots:
     void calendarLinesFoldedWithoutCuttingCharacters()
     {
         QFETCH(QString, description);
-        const QByteArray ics =
-            CalendarOf(Interpret({{"01/01/2027", description, "", ""}}).in.reminders, {});
+        const QByteArray ics = QByteArray::fromStdString(
+            CalendarOf(Interpret({{"01/01/2027", description, "", ""}}).in.reminders, {}));
         QVERIFY(ics.endsWith("\r\n"));
         QCOMPARE(ics.count('\n'), ics.count("\r\n")); // every line ends with CR LF
         for (const QByteArray &line : ics.split('\n')) {
@@ -566,7 +693,8 @@ private slots:
         const auto uids = [](const QList<Record> &records) {
             QByteArrayList out;
             for (const QByteArray &line :
-                 CalendarOf(Interpret(records).in.reminders, {}).split('\n'))
+                 QByteArray::fromStdString(CalendarOf(Interpret(records).in.reminders, {}))
+                     .split('\n'))
                 if (line.startsWith("UID:"))
                     out << line.mid(4).chopped(1);
             return out;
@@ -576,6 +704,9 @@ private slots:
         QCOMPARE(first[2], first[0].chopped(10) + "-2@scadiario");
         QCOMPARE(uids({BOLLO, a, other, a}).mid(1), first);
         QCOMPARE(uids({sameDay}).first(), first[0]);
+        // A new notice or renewal is the same deadline: the event keeps its UID.
+        QCOMPARE(uids({{"15/01/2027", "Bollo auto", "-30", "1 anno"}}).first(), first[0]);
+        QCOMPARE(uids({{"15/01/2027", "Bollo auto", "-5", "2 anni"}}).first(), first[0]);
         QVERIFY(first[0] != first[1]);
     }
 };

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "TinyDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -6,9 +7,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -119,19 +124,19 @@ private slots:
         QVERIFY(dir->isValid());
     }
 
-    // Qt Core for the program, Qt D-Bus only in the module it loads to notify; never the widgets.
-    void linksQtCoreAndDBusOnly_data()
+    // No Qt for the program, Qt D-Bus only in the module it loads to notify; never the widgets.
+    void linksQtOnlyInTheModule_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("needed");
         QTest::addColumn<QStringList>("never");
-        QTest::newRow("program") << "bin/scadiario-scadenze" << QStringList{"libQt6Core.so.6"}
-                                 << QStringList{"libQt6DBus", "libQt6Gui", "libQt6Widgets"};
+        QTest::newRow("program") << "bin/scadiario-scadenze" << QStringList{"libc.so.6"}
+                                 << QStringList{"libQt6"};
         QTest::newRow("notification module")
             << "libscadiario-notify.so" << QStringList{"libQt6DBus.so.6", "libQt6Core.so.6"}
             << QStringList{"libQt6Gui", "libQt6Widgets"};
     }
-    void linksQtCoreAndDBusOnly()
+    void linksQtOnlyInTheModule()
     {
         QFETCH(QString, file);
         QFETCH(QStringList, needed);
@@ -148,6 +153,53 @@ private slots:
             QVERIFY2(dynamic.contains("[" + library + "]"), qPrintable(library + " in " + path));
         for (const QString &library : never)
             QVERIFY2(!dynamic.contains(library), qPrintable(library + " in " + path));
+        // Nor through the libraries it needs.
+        QProcess ldd;
+        ldd.start("ldd", {path});
+        QVERIFY(ldd.waitForFinished());
+        const QString loaded = ldd.readAllStandardOutput();
+        QVERIFY2(loaded.contains(needed.first()), qPrintable(loaded));
+        if (QTest::currentDataTag() == QByteArray("program"))
+            QVERIFY2(!loaded.contains("libQt6"), qPrintable(loaded));
+    }
+
+    // The timer runs it without --date: today is the day of the system's local time, far from UTC
+    // on either side, with day and month in their places.
+    void todayIsTheLocalDay_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::newRow("UTC+14") << "Pacific/Kiritimati";
+        QTest::newRow("UTC-12") << "Etc/GMT+12";
+    }
+    void todayIsTheLocalDay()
+    {
+        QFETCH(QString, zone);
+        const QTimeZone timeZone(zone.toLatin1());
+        QVERIFY(timeZone.isValid());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(timeZone).date();
+            if (today.day() == today.month())
+                QSKIP("day and month are the same today: they cannot be told apart");
+            QByteArray archive;
+            for (const int offset : {-1, 0, 1}) {
+                const QDate d = today.addDays(offset);
+                archive += Line(d.toString("dd/MM/yyyy").toLatin1(),
+                                "Giorno " + QByteArray::number(offset), "0", "");
+            }
+            // The day and month swapped, where that is a date.
+            const QDate swapped(today.year(), today.day(), today.month());
+            if (swapped.isValid())
+                archive += Line(swapped.toString("dd/MM/yyyy").toLatin1(), "Scambiato", "0", "");
+            QVERIFY(WriteBytes(Archive(), archive));
+            const Run run = Start({}, {.environment = {"TZ=" + zone}});
+            if (QDateTime::currentDateTimeUtc().toTimeZone(timeZone).date() != today)
+                continue; // midnight came in between
+            QCOMPARE(run.err, "");
+            QCOMPARE(run.out, today.toString("dd/MM/yyyy") + "  Giorno 0  oggi\n");
+            QCOMPARE(run.status, 0);
+            return;
+        }
+        QFAIL("midnight twice");
     }
 
     void commandLine_data()
@@ -174,6 +226,12 @@ private slots:
         QTest::newRow("days 0 is today") << QStringList{"--days", "0", "--date", "31/01/2027"} << 0
                                          << "31/01/2027  Affitto  oggi (rinnovo: 1 mese)\n"
                                          << NULLA_PROBLEM;
+        QTest::newRow("days, the most there are")
+            << QStringList{"--date=01/01/2027", "--days", "36500"} << 0
+            << "10/01/2027  Caffè € e <b>biscotti</b> &  tra 9 giorni (rinnovo: 2 ANNI)\n"
+               "15/01/2027  Bollo auto Panda  tra 14 giorni (rinnovo: 1 anno)\n"
+               "31/01/2027  Affitto  tra 30 giorni (rinnovo: 1 mese)\n"
+            << NULLA_PROBLEM;
         QTest::newRow("version") << QStringList{"--version"} << 0 << "scadiario-scadenze 1.0.0\n"
                                  << "";
         const QString help = " Per l'aiuto: scadiario-scadenze --help\n";
@@ -351,13 +409,14 @@ private slots:
         const QStringList entries = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
         QTemporaryDir elsewhere;
         QVERIFY(QFile::setPermissions(elsewhere.path(), QFile::Permissions(0x7777)));
-        const QList<QStringList> runs{{"--date", "10/01/2027"},
-                                      {"--days", "400"},
-                                      {"--ics", elsewhere.filePath("scadenze.ics")},
-                                      {"--ics", "-"},
-                                      {"--notify"},
-                                      {"--ics", "Scadiario.TXT"},
-                                      {"--ics", dir->path() + "/./Scadiario.TXT"}};
+        const QList<QStringList> runs{
+            {"--date", "10/01/2027"},
+            {"--date", "10/01/2027", "--days", "400"},
+            {"--date", "10/01/2027", "--ics", elsewhere.filePath("scadenze.ics")},
+            {"--date", "10/01/2027", "--ics", "-"},
+            {"--date", "10/01/2027", "--notify"},
+            {"--date", "10/01/2027", "--ics", "Scadiario.TXT"},
+            {"--date", "10/01/2027", "--ics", dir->path() + "/./Scadiario.TXT"}};
         for (const QStringList &arguments : runs) {
             // An unprivileged user, in a folder and on a file that take no writing.
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x5555)));
@@ -366,7 +425,7 @@ private slots:
                             .inChild = BecomeNobody});
             QVERIFY(run.finished);
             QVERIFY2(run.status != 125, "could not become nobody");
-            if (arguments.first() != "--notify" && !arguments.last().contains("Scadiario.TXT"))
+            if (!arguments.contains("--notify") && !arguments.last().contains("Scadiario.TXT"))
                 QVERIFY2(run.status == 0, qPrintable(arguments.join(' ') + ": " + run.err));
         }
         QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7700)));
@@ -399,7 +458,7 @@ private slots:
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         QVERIFY(WriteBytes(dir->filePath("sub/Scadiario.TXT"), ARCHIVE));
         QVERIFY(QFile::link("Scadiario.TXT", dir->filePath("link.ics")));
-        const Run run = Start(arguments);
+        const Run run = Start(QStringList{"--date", "10/01/2027"} + arguments);
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("il calendario non può prendere il posto dell'archivio"),
                  qPrintable(run.err));
@@ -410,24 +469,141 @@ private slots:
     void calendarOutput()
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
-        const Run toStdout = Start({"--ics", "-"});
+        // On a day something is due: only the calendar goes out, no due list after it.
+        const Run toStdout = Start({"--date", "10/01/2027", "--ics", "-"});
         QCOMPARE(toStdout.status, 0);
         QVERIFY(toStdout.out.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"));
+        QVERIFY2(toStdout.out.endsWith("\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"),
+                 qPrintable(toStdout.out.right(200)));
         QCOMPARE(toStdout.out.count("BEGIN:VEVENT"), 3);
         QVERIFY(
             toStdout.out.contains(QString::fromUtf8("SUMMARY:Caffè € e <b>biscotti</b> &\r\n")));
         QCOMPARE(toStdout.err, NULLA_PROBLEM);
 
-        const Run toFile = Start({"--ics", "scadenze.ics"});
+        const Run toFile = Start({"--date", "10/01/2027", "--ics", "scadenze.ics"});
         QCOMPARE(toFile.status, 0);
         QCOMPARE(toFile.out, "");
         QCOMPARE(ReadBytes(dir->filePath("scadenze.ics")).count("BEGIN:VEVENT"), 3);
 
-        const Run nowhere = Start({"--ics", "nessuna/scadenze.ics"});
+        const Run nowhere = Start({"--date", "10/01/2027", "--ics", "nessuna/scadenze.ics"});
         QCOMPARE(nowhere.status, 1);
         QVERIFY2(nowhere.err.contains("scadiario-scadenze: non riesco a scrivere il calendario in "
                                       "\"nessuna/scadenze.ics\""),
                  qPrintable(nowhere.err));
+    }
+
+    void controlCharactersNeverReachTheTerminal()
+    {
+        // ESC, DEL and the code page's undefined 0x9D (U+009D, a C1 control).
+        QVERIFY(WriteBytes(Archive(), Line("14/03/2027",
+                                           "a\x1b[2Jb\x7f\x9d"
+                                           "c",
+                                           "", "")));
+        const QByteArray printable = "a\xef\xbf\xbd[2Jb\xef\xbf\xbd\xef\xbf\xbd"
+                                     "c";
+        const Run listed = Start({"--date", "14/03/2027"});
+        QCOMPARE(listed.out, QString::fromUtf8("14/03/2027  " + printable + "  oggi\n"));
+        QCOMPARE(listed.status, 0);
+        const Run calendar = Start({"--date", "14/03/2027", "--ics", "-"});
+        QVERIFY2(calendar.out.contains(QString::fromUtf8("\r\nSUMMARY:" + printable + "\r\n")),
+                 qPrintable(calendar.out));
+        for (const QChar c : calendar.out)
+            QVERIFY2(c.unicode() >= 0x20 ? c.unicode() < 0x7f || c.unicode() >= 0xa0
+                                         : c == '\r' || c == '\n',
+                     qPrintable(calendar.out));
+        QCOMPARE(calendar.status, 0);
+    }
+
+    // A FIFO, a device, /dev/stdout: written to as cp would, never replaced by a file.
+    void calendarIntoAFifo()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString fifo = dir->filePath("calendario");
+        QCOMPARE(mkfifo(qPrintable(fifo), 0644), 0);
+        QProcess reader;
+        reader.start("cat", {fifo});
+        QVERIFY(reader.waitForStarted());
+        const Run run = Start({"--date", "10/01/2027", "--ics", fifo});
+        QVERIFY(reader.waitForFinished(TIME_LIMIT_MS));
+        QCOMPARE(run.err, NULLA_PROBLEM);
+        QCOMPARE(run.status, 0);
+        const QByteArray got = reader.readAllStandardOutput();
+        QVERIFY2(got.startsWith("BEGIN:VCALENDAR\r\n") && got.endsWith("END:VCALENDAR\r\n"), got);
+        QCOMPARE(got.count("BEGIN:VEVENT"), 3);
+        struct stat after
+        {
+        };
+        QCOMPARE(lstat(qPrintable(fifo), &after), 0);
+        QVERIFY(S_ISFIFO(after.st_mode));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+                 QStringList({"calendario", "Scadiario.TXT"}));
+    }
+
+    void calendarIntoADevice()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        // A null device of the test's own, not the system's.
+        const QString device = dir->filePath("nulla");
+        if (mknod(qPrintable(device), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+        if (!QFile(device).open(QIODevice::WriteOnly))
+            QSKIP("the test's folder takes no devices (nodev)");
+        const Run run = Start({"--date", "10/01/2027", "--ics", device});
+        QCOMPARE(run.err, NULLA_PROBLEM);
+        QCOMPARE(run.status, 0);
+        struct stat after
+        {
+        };
+        QCOMPARE(lstat(qPrintable(device), &after), 0);
+        QVERIFY(S_ISCHR(after.st_mode));
+        QCOMPARE(after.st_rdev, makedev(1, 3));
+    }
+
+    // A calendar that does not fit leaves the one before as it was, byte for byte.
+    void fullDiskKeepsTheOldCalendar()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString folder = dir->filePath("disco");
+        QVERIFY(QDir(dir->path()).mkdir("disco"));
+        TinyDisk disk(folder, 64);
+        if (!disk.mounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString calendar = folder + "/scadenze.ics";
+        const QByteArray before = "BEGIN:VCALENDAR\r\nquello di ieri\r\nEND:VCALENDAR\r\n";
+        QVERIFY(WriteBytes(calendar, before));
+        QVERIFY(disk.Fill("riempimento", 1024));
+        const Run run = Start({"--date", "10/01/2027", "--ics", calendar});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QString::fromUtf8("non riesco a scrivere il calendario in \"") +
+                                  calendar + "\" (il disco è pieno"),
+                 qPrintable(run.err));
+        QCOMPARE(ReadBytes(calendar), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"riempimento", "scadenze.ics"}));
+    }
+
+    // Past a file size limit the write fails and says so; the signal that would end the program
+    // is not its end.
+    void fileSizeLimitKeepsTheOldCalendar()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString calendar = dir->filePath("scadenze.ics");
+        const QByteArray before = "BEGIN:VCALENDAR\r\nquello di ieri\r\nEND:VCALENDAR\r\n";
+        QVERIFY(WriteBytes(calendar, before));
+        const auto limited = [] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{512, 512};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(125);
+        };
+        const Run run = Start({"--date", "10/01/2027", "--ics", calendar}, {.inChild = limited});
+        QVERIFY2(run.status == 1, qPrintable(QString::number(run.status) + " " + run.err));
+        QVERIFY2(run.err.contains("non riesco a scrivere il calendario in \"" + calendar +
+                                  "\" (il file supererebbe il limite alla dimensione dei file"),
+                 qPrintable(run.err));
+        QCOMPARE(ReadBytes(calendar), before);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"scadenze.ics", "Scadiario.TXT"}));
     }
 
     void notifyWithoutSessionBus()
@@ -441,7 +617,8 @@ private slots:
         QVERIFY2(run.err.startsWith("scadiario-scadenze: non trovo il bus di sessione D-Bus, non "
                                     "posso inviare la notifica"),
                  qPrintable(run.err));
-        QCOMPARE(run.status, 1);
+        // Not yet deliverable (EX_TEMPFAIL): the timer's service tries again.
+        QCOMPARE(run.status, 75);
         QCOMPARE(run.out, "");
     }
 

@@ -111,7 +111,8 @@ void RunProcess(const std::vector<std::string> &arguments)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-// The command with FOLDER and REM standing for the benchmark's archive and its REM file.
+// The command with FOLDER, REM and ICS standing for the benchmark's archive, its REM file and a
+// calendar file of its own in the same temporary folder.
 std::vector<std::string> InTheArchive(std::vector<std::string> arguments)
 {
     for (std::string &a : arguments)
@@ -119,6 +120,8 @@ std::vector<std::string> InTheArchive(std::vector<std::string> arguments)
             a = TheArchive().Folder();
         else if (a == "REM")
             a = TheArchive().Folder() + "/scadenze.rem";
+        else if (a == "ICS")
+            a = TheArchive().Folder() + "/calendario.ics";
     return arguments;
 }
 
@@ -133,7 +136,7 @@ const std::vector<std::string> DUE_TODAY{SCADENZE, "--date", "15/06/2027", "FOLD
 // Half the archive: 494 lines.
 const std::vector<std::string> DUE_30_DAYS{SCADENZE, "--date", "15/06/2027",
                                            "--days", "30",     "FOLDER"};
-const std::vector<std::string> CALENDAR{SCADENZE, "--ics", "/dev/null", "FOLDER"};
+const std::vector<std::string> CALENDAR{SCADENZE, "--ics", "ICS", "FOLDER"};
 const std::vector<std::string> FLOOR{QTCORE_FLOOR, "FOLDER"};
 const std::vector<std::string> REMIND{"/usr/bin/remind", "-q", "-r", "REM", "2027-06-15"};
 
@@ -186,10 +189,14 @@ void CompareSideBySide(int rounds)
                     (std::string(programs[subject].name) + " / " + programs[baseline].name).c_str(),
                     ratio, target, ratio <= target ? "met" : "MISSED");
     };
+    // The program loads no Qt: it must beat remind on the same reminders.
+    row(1, 4, 0.9);
+    row(2, 4, 0.9);
+    // A file eight times the archive's size, one hash per event, written whole and flushed to the
+    // disk: no slower than the Qt program was (4.4 times remind).
+    row(3, 4, 4.4);
+    // What loading Qt Core alone cost, for comparison.
     row(1, 0, 1.25);
-    row(2, 0, 1.25);
-    row(3, 0, 2.5); // a file eight times the archive's size, one hash per event
-    row(1, 4, 1.8);
     row(0, 4, 1.8);
 }
 
@@ -197,11 +204,10 @@ void CompareSideBySide(int rounds)
 
 int main(int argc, char **argv)
 {
-    CompareWith("BM_Process/DueToday999/real_time", "BM_Process/QtCoreFloor/real_time", 1.25);
-    CompareWith("BM_Process/Due30Days999/real_time", "BM_Process/QtCoreFloor/real_time", 1.25);
-    CompareWith("BM_Process/Calendar999/real_time", "BM_Process/QtCoreFloor/real_time", 2.5);
-    // Qt Core alone costs about 1.45 times remind's whole run; the list may add little to that.
-    CompareWith("BM_Process/DueToday999/real_time", "BM_Process/Remind999/real_time", 1.8);
+    CompareWith("BM_Process/DueToday999/real_time", "BM_Process/Remind999/real_time", 0.9);
+    CompareWith("BM_Process/Due30Days999/real_time", "BM_Process/Remind999/real_time", 0.9);
+    CompareWith("BM_Process/Calendar999/real_time", "BM_Process/Remind999/real_time", 4.4);
+    // Qt Core alone costs about 1.6 times remind's whole run.
     CompareWith("BM_Process/QtCoreFloor/real_time", "BM_Process/Remind999/real_time", 1.8);
     const int status = RunBenchmarksWithRatios(argc, argv);
     CompareSideBySide(300);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed scadiario-scadenze --notify against a real notification server: dunst on an Xvfb
 # display, on a private session bus that starts no service by itself. Checks the summary and the
-# body dunst received, that nothing is sent when nothing is due, and the failure when no server
-# answers.
+# body dunst received and the hint it was given, that nothing is sent when nothing is due, and the
+# statuses: 75 while no server is there yet, 1 when one answers with an error or the calendar asked
+# for alongside cannot be written.
 # Usage: scadenze_notify.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,11 +56,41 @@ mkdir "$work/home"
     line "31/01/2027" "Affitto" "0" "1 mese"
 } >"$work/home/Scadiario.TXT"
 
-# No server on the bus: the program says so and fails.
-status=0
-err=$(cd "$work/home" && "$program" --notify --date 10/01/2027 2>&1) || status=$?
-[ "$status" -eq 1 ] || fail "with no notification server, exit status $status"
-grep -q "il servizio delle notifiche non ha risposto" <<<"$err" || fail "no server: $err"
+# Runs the program in the home folder with the arguments given; its status is left in status
+# and what it said in said.
+run() {
+    status=0
+    said=$(cd "$work/home" && "$program" "$@" 2>&1) || status=$?
+}
+
+# No server on the bus yet: the program says so, with the status that asks for a later try.
+run --notify --date 10/01/2027
+[ "$status" -eq 75 ] || fail "with no notification server, exit status $status: $said"
+grep -q "il servizio delle notifiche non ha risposto" <<<"$said" || fail "no server: $said"
+# A calendar that cannot be written is a failure that no later try mends.
+run --notify --date 10/01/2027 --ics "$work/nessuna/scadenze.ics"
+[ "$status" -eq 1 ] || fail "no server and --ics unwritable, exit status $status: $said"
+grep -q "non riesco a scrivere il calendario" <<<"$said" || fail "--ics unwritable: $said"
+
+# A server that answers with an error: a failure, with its reason.
+/usr/bin/python3 "$here/refusing_notifications.py" >"$work/refusing.log" 2>&1 &
+refusing=$!
+pids+=("$refusing")
+for _ in $(seq 100); do server_owned && break; sleep 0.1; done
+server_owned || fail "the refusing server did not take org.freedesktop.Notifications"
+run --notify --date 10/01/2027
+[ "$status" -eq 1 ] || fail "with a server answering an error, exit status $status: $said"
+grep -q "il servizio delle notifiche non ha risposto (troppe notifiche)" <<<"$said" ||
+    fail "a server answering an error: $said"
+kill "$refusing"
+wait "$refusing" 2>/dev/null || true
+for _ in $(seq 100); do server_owned || break; sleep 0.1; done
+
+# Every call to the server, as the bus carries it, to read the hints dunst does not keep.
+dbus-monitor --session "interface='org.freedesktop.Notifications',member='Notify'" \
+    >"$work/calls" 2>&1 &
+pids+=($!)
+sleep 0.5
 
 start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
 pids+=("$XVFB_PID")
@@ -74,6 +105,15 @@ server_owned || fail "dunst did not take org.freedesktop.Notifications"
 expected='Scadiario|Scadenze di oggi (2)|10/01/2027  Caffè &lt;b&gt;forte&lt;/b&gt; &amp; dolce  oggi\n15/01/2027  Bollo auto Panda  tra 5 giorni (rinnovo: 1 anno)'
 got=$(received)
 [ "$got" = "$expected" ] || fail "dunst received:"$'\n'"$got"$'\n'"expected:"$'\n'"$expected"
+# The hint names the desktop entry, org.scadiario.Scadiario.desktop, without ".desktop".
+grep -A1 'string "desktop-entry"' "$work/calls" | grep -q 'variant *string "org.scadiario.Scadiario"$' ||
+    fail "no desktop-entry hint org.scadiario.Scadiario in the call:"$'\n'"$(cat "$work/calls")"
+
+# The calendar cannot be written: the notification still goes, and the run fails.
+run --notify --date 10/01/2027 --ics "$work/nessuna/scadenze.ics"
+[ "$status" -eq 1 ] || fail "--notify and --ics unwritable, exit status $status: $said"
+[ "$(received | wc -l)" -eq 2 ] || fail "--notify with --ics unwritable sent no notification"
+expected=$(received)
 
 # Nothing due: nothing sent, and no failure.
 (cd "$work/home" && "$program" --notify --date 01/06/2027) || fail "--notify with nothing due failed"

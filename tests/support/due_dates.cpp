@@ -4,31 +4,30 @@
 #include "ArchiveFile.h"
 #include "DueList.h"
 #include "Reminders.h"
-
-#include <QSet>
+#include "Text.h"
 
 #include <cstdio>
 #include <memory>
+#include <set>
+#include <string>
 
 int main(int argc, char *argv[])
 {
     if (argc != 3)
         return 2;
-    const auto from = ParseDate(QString::fromLocal8Bit(argv[1]));
-    const auto to = ParseDate(QString::fromLocal8Bit(argv[2]));
+    const auto from = ParseDate(Utf16Of(argv[1]));
+    const auto to = ParseDate(Utf16Of(argv[2]));
     const auto table = std::make_unique<RecordTable>();
     if (!from || !to || LoadArchive(*table).error != LoadError::None)
         return 1;
     const Interpretation in = InterpretRecords(*table);
-    QSet<QString> seen;
+    std::set<std::string> seen;
     for (Day today = Day(*from); today <= Day(*to); today += std::chrono::days(1)) {
         for (const DueItem &item : DueList(in.reminders, today, 0)) {
-            const QString line =
-                item.reminder->description.toString() + u'\t' + FormatDate(Date(item.occurrence));
-            if (!seen.contains(line)) {
-                seen.insert(line);
-                std::puts(line.toUtf8().constData());
-            }
+            const std::string line =
+                Utf8Of(item.reminder->description) + '\t' + FormatDate(Date(item.occurrence));
+            if (seen.insert(line).second)
+                std::puts(line.c_str());
         }
     }
     return 0;
