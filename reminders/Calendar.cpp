@@ -1,9 +1,12 @@
 #include "Calendar.h"
 
+#include "Occurrences.h"
 #include "Sha1.h"
 #include "Text.h"
 
 #include <cstdlib>
+#include <numeric>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -98,11 +101,21 @@ std::string UtcStamp(sys_seconds stamp)
     return out;
 }
 
-// The clamped month ends: a plain monthly rule on the 31st would skip the shorter months, so from
-// the 29th on the rule takes the day itself or, in a month too short for it, the last day.
-std::string RuleOf(const Reminder &r)
+bool RepeatsByMonths(const Reminder &r)
 {
-    const Renewal renewal = r.renewal;
+    return r.renewal.repeats() && r.renewal.unit == RenewalUnit::Months;
+}
+
+// One recurrence of an event: its first day, its rule (empty: none) and the days taken out of it.
+struct Series
+{
+    Day start;
+    std::string rule;
+    std::vector<Day> excluded;
+};
+
+std::string FrequencyOf(const Renewal &renewal)
+{
     std::string rule = "RRULE:FREQ=";
     switch (renewal.unit) {
     case RenewalUnit::Days:
@@ -120,15 +133,98 @@ std::string RuleOf(const Reminder &r)
     }
     if (renewal.count > 1)
         rule += ";INTERVAL=" + std::to_string(renewal.count);
-    const unsigned day = unsigned(r.date.day());
-    const bool monthEnd = renewal.unit == RenewalUnit::Months && day >= 29;
-    const bool leapDay =
-        renewal.unit == RenewalUnit::Years && r.date.month() == February && day == 29;
-    if (leapDay)
-        rule += ";BYMONTH=2";
-    if (monthEnd || leapDay)
-        rule += ";BYMONTHDAY=" + std::to_string(day) + ",-1;BYSETPOS=1";
     return rule;
+}
+
+std::string YearlyRule(int years)
+{
+    return FrequencyOf({years, RenewalUnit::Years});
+}
+
+// The last day of February of every year the series meets, from its first: a day past the end of
+// February is clamped to it.
+std::string FebruaryEndsRule(int years)
+{
+    return YearlyRule(years) + ";BYMONTH=2;BYMONTHDAY=-1";
+}
+
+// The events of a reminder, the first holding its stored date: one for almost every reminder.
+// Month ends are written without BYSETPOS, which not every calendar program applies: the 31st
+// is the last day of each month; the 29th and the 30th of the months that have them and the last
+// day of February are two series, each an event of its own, since a second RRULE in one event is
+// not read by every program either.
+std::vector<Series> SeriesOf(const Reminder &r)
+{
+    const Day first(r.date);
+    if (!r.renewal.repeats())
+        return {{first, {}, {}}};
+    const std::string plain = FrequencyOf(r.renewal);
+    const unsigned day = unsigned(r.date.day());
+    if (r.renewal.unit == RenewalUnit::Years && r.date.month() == February && day == 29)
+        return {{first, plain + ";BYMONTH=2;BYMONTHDAY=-1", {}}};
+    if (!RepeatsByMonths(r) || day < 29)
+        return {{first, plain, {}}};
+    if (day == 31)
+        return {{first, plain + ";BYMONTHDAY=-1", {}}};
+
+    // The months of a year the occurrences fall in repeat every twelve occurrences at most.
+    const int period = r.renewal.count;
+    std::optional<long> firstFebruary, firstOther;
+    unsigned otherMonths = 0; // a bit for each month but February
+    for (long k = 0; k < 12; ++k) {
+        const month m = year_month_day(OccurrenceOf(r.date, r.renewal, k)).month();
+        if (m == February) {
+            if (!firstFebruary)
+                firstFebruary = k;
+        } else {
+            otherMonths |= 1u << unsigned(m);
+            if (!firstOther)
+                firstOther = k;
+        }
+    }
+    if (!firstFebruary)
+        return {{first, plain, {}}};
+    if (!firstOther)
+        return {{first, plain + ";BYMONTHDAY=-1", {}}};
+
+    const int years = std::lcm(period, 12) / 12; // between one February and the next
+    const Day february = OccurrenceOf(r.date, r.renewal, *firstFebruary);
+    const Day other = OccurrenceOf(r.date, r.renewal, *firstOther);
+    if (day == 30) // no February has a 30th: the plain rule skips them
+        return {{first, plain + ";BYMONTHDAY=30", {}}, {february, FebruaryEndsRule(years), {}}};
+
+    // The 29th: every month of the occurrences has one, but February only in a leap year.
+    if (12 % period == 0) {
+        // The same months every year.
+        std::string months;
+        for (unsigned m = 1; m <= 12; ++m)
+            if (otherMonths & (1u << m))
+                months += (months.empty() ? "" : ",") + std::to_string(m);
+        Series others{other, YearlyRule(1) + ";BYMONTH=" + months + ";BYMONTHDAY=29", {}};
+        Series februaries{february, FebruaryEndsRule(1), {}};
+        if (first == february)
+            return {februaries, others};
+        return {others, februaries};
+    }
+    // Years apart: the 29th of every month the occurrences meet, and the 28th of the Februaries
+    // of common years, without those of leap years.
+    Series commonFebruaries{{}, YearlyRule(years) + ";BYMONTH=2;BYMONTHDAY=28", {}};
+    bool started = false;
+    for (year y = year_month_day(february).year(); y <= year(9999);
+         y += std::chrono::years(years)) {
+        const Day feb28(y / February / 28);
+        if (!started) {
+            if (y.is_leap())
+                continue;
+            commonFebruaries.start = feb28;
+            started = true;
+        } else if (y.is_leap()) {
+            commonFebruaries.excluded.push_back(feb28);
+        }
+    }
+    if (!started)
+        return {{first, plain + ";BYMONTHDAY=29", {}}};
+    return {{first, plain + ";BYMONTHDAY=29", {}}, std::move(commonFebruaries)};
 }
 
 // Days after the deadline, or before it with a minus.
@@ -152,16 +248,44 @@ std::string EventDescription(const Reminder &r)
     return out;
 }
 
-void AppendEvent(std::string &out, const Reminder &r, std::string_view uid, std::string_view stamp)
+// What the event is called: the description, or for one of only spaces what it is.
+std::string SummaryOf(const Reminder &r)
 {
-    const std::string summary = EscapedText(r.description);
+    if (Trimmed(r.description).empty())
+        return "(senza descrizione)";
+    return EscapedText(r.description);
+}
+
+// A second series of the same reminder is named after its first.
+std::string SeriesUid(std::string_view uid, size_t series)
+{
+    if (series == 0)
+        return std::string(uid);
+    const size_t at = uid.rfind('@');
+    return std::string(uid.substr(0, at)) + "-serie-2" + std::string(uid.substr(at));
+}
+
+void AppendEvent(std::string &out, const Reminder &r, const Series &series, std::string_view uid,
+                 std::string_view stamp)
+{
+    const std::string summary = SummaryOf(r);
     AppendLine(out, "BEGIN:VEVENT");
     AppendLine(out, "UID:", uid);
     AppendLine(out, "DTSTAMP:", stamp);
-    AppendLine(out, "DTSTART;VALUE=DATE:", IcsDate(Day(r.date)).view());
-    AppendLine(out, "DTEND;VALUE=DATE:", IcsDate(Day(r.date) + days(1)).view());
-    if (r.renewal.repeats())
-        AppendLine(out, RuleOf(r));
+    AppendLine(out, "DTSTART;VALUE=DATE:", IcsDate(series.start).view());
+    // The day after 31/12/9999 has no date to write.
+    if (series.start < Day(year(9999) / December / 31))
+        AppendLine(out, "DTEND;VALUE=DATE:", IcsDate(series.start + days(1)).view());
+    else
+        AppendLine(out, "DURATION:P1D");
+    if (!series.rule.empty())
+        AppendLine(out, series.rule);
+    if (!series.excluded.empty()) {
+        std::string dates;
+        for (const Day d : series.excluded)
+            dates.append(dates.empty() ? "" : ",").append(IcsDate(d).view());
+        AppendLine(out, "EXDATE;VALUE=DATE:", dates);
+    }
     AppendLine(out, "SUMMARY:", summary);
     AppendLine(out, "DESCRIPTION:", EventDescription(r));
     AppendLine(out, "TRANSP:TRANSPARENT");
@@ -186,8 +310,8 @@ void AppendCalendarEnd(std::string &out)
     AppendLine(out, "END:VCALENDAR");
 }
 
-// Calls each(reminder, uid) in the reminders' order; records with the same date and description
-// get the UIDs -2, -3... in their order.
+// Calls each(reminder, series, uid) for every event, in the reminders' order; records with the
+// same date and description get the UIDs -2, -3... in their order.
 template <typename Each> void ForEachEvent(const std::vector<Reminder> &reminders, Each each)
 {
     std::unordered_map<std::string, int> seen;
@@ -196,7 +320,9 @@ template <typename Each> void ForEachEvent(const std::vector<Reminder> &reminder
         std::string uid = EventUid(r, 0);
         if (const int before = seen[uid]++; before > 0)
             uid = EventUid(r, before);
-        each(r, uid);
+        const std::vector<Series> series = SeriesOf(r);
+        for (size_t i = 0; i < series.size(); ++i)
+            each(r, series[i], SeriesUid(uid, i));
     }
 }
 
@@ -219,8 +345,8 @@ std::string CalendarOf(const std::vector<Reminder> &reminders, sys_seconds stamp
     out.reserve((reminders.size() + 1) * OCTETS_PER_EVENT);
     AppendCalendarStart(out);
     const std::string utcStamp = UtcStamp(stamp);
-    ForEachEvent(reminders, [&](const Reminder &r, const std::string &uid) {
-        AppendEvent(out, r, uid, utcStamp);
+    ForEachEvent(reminders, [&](const Reminder &r, const Series &series, const std::string &uid) {
+        AppendEvent(out, r, series, uid, utcStamp);
     });
     AppendCalendarEnd(out);
     return out;
@@ -231,11 +357,11 @@ std::vector<CalendarEvent> CalendarEvents(const std::vector<Reminder> &reminders
     std::vector<CalendarEvent> events;
     events.reserve(reminders.size());
     const std::string utcStamp = UtcStamp(stamp);
-    ForEachEvent(reminders, [&](const Reminder &r, const std::string &uid) {
+    ForEachEvent(reminders, [&](const Reminder &r, const Series &series, const std::string &uid) {
         std::string calendar;
         calendar.reserve(2 * OCTETS_PER_EVENT);
         AppendCalendarStart(calendar);
-        AppendEvent(calendar, r, uid, utcStamp);
+        AppendEvent(calendar, r, series, uid, utcStamp);
         AppendCalendarEnd(calendar);
         events.push_back({uid, std::move(calendar)});
     });

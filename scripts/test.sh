@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${X_TEST_PACKAGES[@]}" "${SCREEN_READER_TEST_PACKAGES[@]}" \
     "${WAYLAND_TEST_PACKAGES[@]}" \
-    "${DESKTOP_TEST_PACKAGES[@]}" "${FILE_SYSTEM_TEST_PACKAGES[@]}" "${REMINDER_TEST_PACKAGES[@]}"
+    "${DESKTOP_TEST_PACKAGES[@]}" "${FILE_SYSTEM_TEST_PACKAGES[@]}" "${REMINDER_TEST_PACKAGES[@]}" \
+    "${READER_TEST_PACKAGES[@]}"
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$(nproc)"

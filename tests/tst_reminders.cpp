@@ -607,51 +607,167 @@ private slots:
     {
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("renewal");
-        QTest::addColumn<QByteArray>("rule"); // empty: no RRULE line
+        QTest::addColumn<QByteArrayList>("lines"); // each event's DTSTART, RRULE, EXDATE (cut)
+        const QByteArray start = "DTSTART;VALUE=DATE:";
         QTest::newRow("no renewal") << "15/01/2027"
-                                    << "" << QByteArray();
+                                    << "" << QByteArrayList{start + "20270115"};
         QTest::newRow("bad renewal") << "15/01/2027"
-                                     << "ogni tanto" << QByteArray();
+                                     << "ogni tanto" << QByteArrayList{start + "20270115"};
         QTest::newRow("daily") << "15/01/2027"
-                               << "1 giorno" << QByteArray("RRULE:FREQ=DAILY");
+                               << "1 giorno"
+                               << QByteArrayList{start + "20270115", "RRULE:FREQ=DAILY"};
         QTest::newRow("15 days") << "15/01/2027"
-                                 << "15 giorni" << QByteArray("RRULE:FREQ=DAILY;INTERVAL=15");
+                                 << "15 giorni"
+                                 << QByteArrayList{start + "20270115",
+                                                   "RRULE:FREQ=DAILY;INTERVAL=15"};
         QTest::newRow("weekly") << "15/01/2027"
-                                << "1 settimana" << QByteArray("RRULE:FREQ=WEEKLY");
+                                << "1 settimana"
+                                << QByteArrayList{start + "20270115", "RRULE:FREQ=WEEKLY"};
         QTest::newRow("4 weeks") << "15/01/2027"
-                                 << "4 settimane" << QByteArray("RRULE:FREQ=WEEKLY;INTERVAL=4");
-        QTest::newRow("monthly on the 28th") << "28/01/2027"
-                                             << "1 mese" << QByteArray("RRULE:FREQ=MONTHLY");
+                                 << "4 settimane"
+                                 << QByteArrayList{start + "20270115",
+                                                   "RRULE:FREQ=WEEKLY;INTERVAL=4"};
+        QTest::newRow("monthly on the 28th")
+            << "28/01/2027"
+            << "1 mese" << QByteArrayList{start + "20270128", "RRULE:FREQ=MONTHLY"};
+        // The 29th and the 30th: the months that have the day, and the Februaries that do not.
         QTest::newRow("monthly on the 29th")
             << "29/01/2027"
-            << "1 mese" << QByteArray("RRULE:FREQ=MONTHLY;BYMONTHDAY=29,-1;BYSETPOS=1");
+            << "1 mese"
+            << QByteArrayList{start + "20270129",
+                              "RRULE:FREQ=YEARLY;BYMONTH=1,3,4,5,6,7,8,9,10,11,12;BYMONTHDAY=29",
+                              start + "20270228", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1"};
+        QTest::newRow("monthly from 29 February")
+            << "29/02/2028"
+            << "1 mese"
+            << QByteArrayList{start + "20280229", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1",
+                              start + "20280329",
+                              "RRULE:FREQ=YEARLY;BYMONTH=1,3,4,5,6,7,8,9,10,11,12;BYMONTHDAY=29"};
+        QTest::newRow("29 February every 12 months")
+            << "29/02/2028"
+            << "12 mesi"
+            << QByteArrayList{start + "20280229", "RRULE:FREQ=MONTHLY;INTERVAL=12;BYMONTHDAY=-1"};
+        QTest::newRow("the 29th every 3 months, never in February")
+            << "29/01/2027"
+            << "3 mesi" << QByteArrayList{start + "20270129", "RRULE:FREQ=MONTHLY;INTERVAL=3"};
+        QTest::newRow("the 29th every 5 months: the common years' 28 February")
+            << "29/01/2027"
+            << "5 mesi"
+            << QByteArrayList{start + "20270129", "RRULE:FREQ=MONTHLY;INTERVAL=5;BYMONTHDAY=29",
+                              start + "20290228",
+                              "RRULE:FREQ=YEARLY;INTERVAL=5;BYMONTH=2;BYMONTHDAY=28",
+                              "EXDATE;VALUE=DATE:20440228,20640228,20840228"};
+        QTest::newRow("the 30th every 3 months")
+            << "30/11/2027"
+            << "3 mesi"
+            << QByteArrayList{start + "20271130", "RRULE:FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=30",
+                              start + "20280229", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1"};
+        QTest::newRow("the 30th every 7 months")
+            << "30/01/2027"
+            << "7 mesi"
+            << QByteArrayList{start + "20270130", "RRULE:FREQ=MONTHLY;INTERVAL=7;BYMONTHDAY=30",
+                              start + "20310228",
+                              "RRULE:FREQ=YEARLY;INTERVAL=7;BYMONTH=2;BYMONTHDAY=-1"};
         QTest::newRow("6 months on the 31st")
             << "31/08/2027"
-            << "6 mesi" << QByteArray("RRULE:FREQ=MONTHLY;INTERVAL=6;BYMONTHDAY=31,-1;BYSETPOS=1");
+            << "6 mesi"
+            << QByteArrayList{start + "20270831", "RRULE:FREQ=MONTHLY;INTERVAL=6;BYMONTHDAY=-1"};
         QTest::newRow("yearly") << "31/12/2027"
-                                << "1 anno" << QByteArray("RRULE:FREQ=YEARLY");
-        QTest::newRow("yearly on 28 February") << "28/02/2027"
-                                               << "1 anno" << QByteArray("RRULE:FREQ=YEARLY");
+                                << "1 anno"
+                                << QByteArrayList{start + "20271231", "RRULE:FREQ=YEARLY"};
+        QTest::newRow("yearly on 28 February")
+            << "28/02/2027"
+            << "1 anno" << QByteArrayList{start + "20270228", "RRULE:FREQ=YEARLY"};
         QTest::newRow("yearly on 29 February")
             << "29/02/2028"
-            << "1 anno" << QByteArray("RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29,-1;BYSETPOS=1");
+            << "1 anno"
+            << QByteArrayList{start + "20280229", "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1"};
         QTest::newRow("5 years on 29 February")
             << "29/02/2028"
             << "5 anni"
-            << QByteArray("RRULE:FREQ=YEARLY;INTERVAL=5;BYMONTH=2;BYMONTHDAY=29,-1;BYSETPOS=1");
+            << QByteArrayList{start + "20280229",
+                              "RRULE:FREQ=YEARLY;INTERVAL=5;BYMONTH=2;BYMONTHDAY=-1"};
     }
     void calendarRules()
     {
         QFETCH(QString, date);
         QFETCH(QString, renewal);
-        QFETCH(QByteArray, rule);
-        const QByteArray ics = QByteArray::fromStdString(
+        QFETCH(QByteArrayList, lines);
+        QByteArray ics = QByteArray::fromStdString(
             CalendarOf(Interpret({{date, "X", "", renewal}}).in.reminders, {}));
-        QByteArrayList rules;
-        for (const QByteArray &line : ics.split('\n'))
-            if (line.startsWith("RRULE:"))
-                rules << line.chopped(1);
-        QCOMPARE(rules, rule.isEmpty() ? QByteArrayList{} : QByteArrayList{rule});
+        ics.replace("\r\n ", "");
+        QByteArrayList got;
+        for (const QByteArray &line : ics.split('\n')) {
+            if (line.startsWith("DTSTART") || line.startsWith("RRULE:"))
+                got << line.chopped(1);
+            else if (line.startsWith("EXDATE"))
+                got << line.left(44);
+        }
+        QCOMPARE(got, lines);
+    }
+
+    // The second event of a reminder: the same texts and alarm, the first's UID with "-serie-2".
+    // The last day that can be written has no DTEND, whose day would be past 9999. A description
+    // of only spaces says so.
+    void calendarSecondEventLastDayAndNoDescription()
+    {
+        const Interpreted interpreted = Interpret({{"30/01/2027", "Rata", "-3", "1 mese"},
+                                                   {"31/12/9999", QString(35, ' '), "", "1 anno"}});
+        QByteArray ics = QByteArray::fromStdString(CalendarOf(interpreted.in.reminders, {}));
+        const QByteArray expected =
+            "BEGIN:VEVENT\r\n"
+            // The SHA-1 of "20270130\nRata", by sha1sum.
+            "UID:7f0f1bbb55934e0fb457cbba5facb620b8332a08@scadiario\r\n"
+            "DTSTAMP:19700101T000000Z\r\n"
+            "DTSTART;VALUE=DATE:20270130\r\n"
+            "DTEND;VALUE=DATE:20270131\r\n"
+            "RRULE:FREQ=MONTHLY;BYMONTHDAY=30\r\n"
+            "SUMMARY:Rata\r\n"
+            "DESCRIPTION:Preavviso in gg.: -3\\nRinnovo di: 1 mese\r\n"
+            "TRANSP:TRANSPARENT\r\n"
+            "BEGIN:VALARM\r\n"
+            "ACTION:DISPLAY\r\n"
+            "DESCRIPTION:Rata\r\n"
+            "TRIGGER:-P3D\r\n"
+            "END:VALARM\r\n"
+            "END:VEVENT\r\n"
+            "BEGIN:VEVENT\r\n"
+            "UID:7f0f1bbb55934e0fb457cbba5facb620b8332a08-serie-2@scadiario\r\n"
+            "DTSTAMP:19700101T000000Z\r\n"
+            "DTSTART;VALUE=DATE:20270228\r\n"
+            "DTEND;VALUE=DATE:20270301\r\n"
+            "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"
+            "SUMMARY:Rata\r\n"
+            "DESCRIPTION:Preavviso in gg.: -3\\nRinnovo di: 1 mese\r\n"
+            "TRANSP:TRANSPARENT\r\n"
+            "BEGIN:VALARM\r\n"
+            "ACTION:DISPLAY\r\n"
+            "DESCRIPTION:Rata\r\n"
+            "TRIGGER:-P3D\r\n"
+            "END:VALARM\r\n"
+            "END:VEVENT\r\n"
+            "BEGIN:VEVENT\r\n"
+            // The SHA-1 of "99991231\n", by sha1sum.
+            "UID:11ffd9867135c7a23ca6df9cfc89eb266d5b5318@scadiario\r\n"
+            "DTSTAMP:19700101T000000Z\r\n"
+            "DTSTART;VALUE=DATE:99991231\r\n"
+            "DURATION:P1D\r\n"
+            "RRULE:FREQ=YEARLY\r\n"
+            "SUMMARY:(senza descrizione)\r\n"
+            "DESCRIPTION:Preavviso in gg.: nessuno\\nRinnovo di: 1 anno\r\n"
+            "TRANSP:TRANSPARENT\r\n"
+            "BEGIN:VALARM\r\n"
+            "ACTION:DISPLAY\r\n"
+            "DESCRIPTION:(senza descrizione)\r\n"
+            "TRIGGER:PT0S\r\n"
+            "END:VALARM\r\n"
+            "END:VEVENT\r\n";
+        const qsizetype from = ics.indexOf("BEGIN:VEVENT");
+        QCOMPARE(ics.mid(from, ics.lastIndexOf("END:VEVENT\r\n") + 12 - from), expected);
+        // The vdir's files: one for each event.
+        const std::vector<CalendarEvent> events = CalendarEvents(interpreted.in.reminders, {});
+        QCOMPARE(events.size(), size_t(3));
+        QCOMPARE(events[1].uid, "7f0f1bbb55934e0fb457cbba5facb620b8332a08-serie-2@scadiario");
     }
 
     void calendarLinesFoldedWithoutCuttingCharacters_data()
@@ -708,6 +824,15 @@ private slots:
         QCOMPARE(uids({{"15/01/2027", "Bollo auto", "-30", "1 anno"}}).first(), first[0]);
         QCOMPARE(uids({{"15/01/2027", "Bollo auto", "-5", "2 anni"}}).first(), first[0]);
         QVERIFY(first[0] != first[1]);
+        // A new date or a new description is another deadline: a new UID.
+        QVERIFY(uids({{"16/01/2027", "Bollo auto", "-5", "1 anno"}}).first() != first[0]);
+        QVERIFY(uids({{"15/01/2027", "Bollo auto rossa", "-5", "1 anno"}}).first() != first[0]);
+        // The second event of a month end follows its first in all of this.
+        const Record rata{"30/01/2027", "Rata", "-3", "1 mese"};
+        const QByteArrayList both = uids({rata});
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(uids({{"30/01/2027", "Rata", "+2", "5 mesi"}}), both);
+        QVERIFY(uids({{"30/01/2027", "Rata mensile", "-3", "1 mese"}})[0] != both[0]);
     }
 };
 

@@ -47,3 +47,8 @@ PACKAGE_PACKAGES=(build-essential dpkg-dev debhelper lintian autopkgtest)
 # servers with vdirsyncer for the vdir.
 REMINDER_TEST_PACKAGES=(qt6-base-dev khal python3-icalendar python3-recurring-ical-events dunst
     dbus-daemon dbus-bin xvfb xauth binutils systemd tzdata python3-radicale xandikos vdirsyncer)
+# What the test of the calendar in five readers adds: node for ical.js (npm installs it into the
+# build folder), libical through GObject introspection, vobject, icalendar with
+# recurring-ical-events, khal.
+READER_TEST_PACKAGES=(nodejs gir1.2-ical-3.0 python3-gi python3-vobject python3-icalendar
+    python3-recurring-ical-events khal)

@@ -77,12 +77,21 @@ for line in raw.split(b"\r\n"):
 calendar = icalendar.Calendar.from_ical(raw)
 if str(calendar["VERSION"]) != "2.0" or "PRODID" not in calendar:
     fail("VERSION or PRODID missing")
-events = calendar.walk("VEVENT")
+# A reminder on the 29th or the 30th renewed by months has a second event for the Februaries
+# that lack its day, right after its first: its UID is the first's with "-serie-2".
+SECOND = "-serie-2@scadiario"
+every = calendar.walk("VEVENT")
+events = [e for e in every if not str(e["UID"]).endswith(SECOND)]
 if len(events) != len(CASES):
     fail(f"{len(events)} events for {len(CASES)} reminders")
-uids = [str(e["UID"]) for e in events]
+uids = [str(e["UID"]) for e in every]
 if len(set(uids)) != len(uids):
     fail(f"two events share a UID: {uids}")
+seconds = [u for u in uids if u.endswith(SECOND)]
+if seconds != [uids[uids.index(u) - 1].replace("@", "-serie-2@") for u in seconds]:
+    fail(f"a second event does not follow its first: {uids}")
+if len(seconds) != 2:  # Rata 30 and Rata 29; Bimestrale's months have no February
+    fail(f"{len(seconds)} second events: {seconds}")
 
 # The due list's own deadlines, day by day over the ten years.
 due = {}
@@ -97,7 +106,7 @@ for occurrence in recurring_ical_events.of(calendar).between(START, END + dateti
     start = occurrence["DTSTART"].dt
     if isinstance(start, datetime.datetime):
         fail(f"{occurrence['SUMMARY']}: not an all-day event")
-    expanded.setdefault(str(occurrence["UID"]), []).append(start)
+    expanded.setdefault(str(occurrence["UID"]).replace(SECOND, "@scadiario"), []).append(start)
 
 for event, (description, date, notice, renewal, first, trigger) in zip(events, CASES):
     name = description
