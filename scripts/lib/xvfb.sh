@@ -1,9 +1,13 @@
 # Starts Xvfb on a free display (it picks one itself) and exports DISPLAY; its process id is left
-# in XVFB_PID. Its messages go to the file given, or are dropped. The screen is 1280x800 unless
-# another size is given.
+# in XVFB_PID. Its messages go to the file given, or are dropped ("server already running" there
+# is a display it passed over, taken by another server). The screen is 1280x800 unless another
+# size is given.
+# Never a reset: by default an X server starts over whenever its last client leaves, and a client
+# connecting just then (the next xdotool, the program started after the last one ended, openbox
+# while the first xprop looks for it) is dropped with "could not connect to display".
 start_xvfb() {
     local folder=$1 log=${2:-/dev/null} size=${3:-1280x800}
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$folder/display" 2>"$log" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$folder/display" 2>"$log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
         if [ -s "$folder/display" ]; then
