@@ -1,15 +1,24 @@
 # Starts Xvfb on a free display (it picks one itself) and exports DISPLAY; its process id is left
-# in XVFB_PID. Its messages go to the file given, or are dropped. The screen is 1280x800 unless
-# another size is given.
+# in XVFB_PID. Its messages go to the file given, or are dropped ("server already running" there
+# is a display it passed over, taken by another server). The screen is 1280x800 unless another
+# size is given.
+# Never a reset: by default an X server starts over whenever its last client leaves, and a client
+# connecting just then (the next xdotool, the program started after the last one ended, openbox
+# while the first xprop looks for it) is dropped with "could not connect to display".
+# The number comes in a file of this start's own: a test that starts a server again in the same
+# folder would otherwise read the last one's number (a server gone, or by now another's) or the
+# file just emptied, before the new server has written to it.
 start_xvfb() {
-    local folder=$1 log=${2:-/dev/null} size=${3:-1280x800}
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$folder/display" 2>"$log" &
+    local folder=$1 log=${2:-/dev/null} size=${3:-1280x800} number
+    number=$(mktemp "$folder/display.XXXXXX")
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number" 2>"$log" &
     XVFB_PID=$!
     for _ in $(seq 100); do
-        if [ -s "$folder/display" ]; then
-            export DISPLAY=":$(cat "$folder/display")"
+        if [ -s "$number" ]; then
+            export DISPLAY=":$(cat "$number")"
             return 0
         fi
+        kill -0 "$XVFB_PID" 2>/dev/null || return 1
         sleep 0.1
     done
     return 1

@@ -101,9 +101,13 @@ def field(name, label, value, hint=None):
 
 def word_keys(name, last_word):
     """End, Ctrl+Left and Ctrl+Right in the field with the focus: the program still answers, and
-    the last word is read, going back to it and over it again."""
-    return Step(name + ": End, Ctrl+Left, Ctrl+Right", ["End", "ctrl+Left", "ctrl+Right"],
-                [("last word " + last_word, "^" + re.escape(last_word) + "$", 2)])
+    the last word is read, going back to it and over it again. One step for each key, as a user
+    listens before the next: a caret move Orca has not yet read when the next one comes is
+    dropped, and a busy Orca would read the word only once."""
+    word = ("last word " + last_word, "^" + re.escape(last_word) + "$", 1)
+    return [Step(name + ": End", ["End"], [], [word[1]]),
+            Step(name + ": Ctrl+Left", ["ctrl+Left"], [word]),
+            Step(name + ": Ctrl+Right", ["ctrl+Right"], [word])]
 
 
 def record(name, presses, position, date="", description=""):
@@ -126,20 +130,20 @@ PHASES = {
             ("label Data :", r"^Data :", 1),
             ("value 15/01/2027", whole("15/01/2027"), 1),
         ], ECHOES),
-        word_keys("Data", "2027"),
+        *word_keys("Data", "2027"),
         field("Descrizione", "Descrizione :", "Bollo auto Panda"),
-        word_keys("Descrizione", "Panda"),
+        *word_keys("Descrizione", "Panda"),
         field("Preavviso", "Preavviso in gg. :", "-15", NOTICE_HINT),
-        word_keys("Preavviso", "15"),
+        *word_keys("Preavviso", "15"),
         field("Rinnovo", "Rinnovo di :", "1 anno", RENEWAL_HINT),
-        word_keys("Rinnovo", "anno"),
+        *word_keys("Rinnovo", "anno"),
         Step("Fine", ["Tab"], [("Fine", r"^Fine ", 1)], ECHOES),
         Step("+", ["Tab"], [("Record successivo", r"^Record successivo ", 1)]),
         record("Space on +", ["space"], "2/ 12", "31/01/2027", "Canone TV"),
         Step("-", ["Tab"], [("Record precedente", r"^Record precedente ", 1)]),
         record("Space on -", ["space"], "1/ 12", "15/01/2027", "Bollo auto Panda"),
         field("Record", "Record :", " 1/ 12"),
-        word_keys("Record", "12"),
+        *word_keys("Record", "12"),
         record("Alt+A", ["alt+a"], "13/ 13"),
         # Aggiungi leaves the focus in Data, for the new record's date: back to the buttons.
         Step("Aggiungi", ["shift+Tab", "shift+Tab"], [("Aggiungi", r"^Aggiungi ", 1)]),

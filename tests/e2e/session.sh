@@ -5,8 +5,12 @@
 # show_state to print more of what it sees when it fails.
 # A script that runs itself again (on a private bus, say) passes its folder on in SESSION_WORK:
 # the second run works in it and leaves removing it to the first.
+# With SCADIARIO_KEEP_FAILED set, a test that fails leaves its folder, and says where, so that
+# every log of a failure met once in many runs can be read whole.
 pids=()
 case=""
+# Only the servers a test starts itself: never the caller's display.
+unset DISPLAY WAYLAND_DISPLAY
 stop_all() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
@@ -17,8 +21,15 @@ if [ -n "${SESSION_WORK:-}" ]; then
     trap 'stop_all' EXIT
 else
     work=$(mktemp -d)
-    trap 'stop_all; rm -rf "$work"' EXIT
+    trap 'status=$?; stop_all; remove_work $status' EXIT
 fi
+remove_work() {
+    if [ "$1" -ne 0 ] && [ -n "${SCADIARIO_KEEP_FAILED:-}" ]; then
+        echo "kept: $work" >&2
+    else
+        rm -rf "$work"
+    fi
+}
 fail() {
     echo "FAIL${case:+ ($case)}: $*" >&2
     if declare -F show_state >/dev/null; then show_state >&2 || true; fi
