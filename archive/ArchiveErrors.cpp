@@ -1,5 +1,7 @@
 #include "ArchiveErrors.h"
 
+#include "SystemErrors.h"
+
 namespace {
 
 std::string WithDetail(const std::string &reason, const std::string &detail)
@@ -69,4 +71,33 @@ std::string DescribeSaveError(const SaveResult &result)
         break;
     }
     return WithDetail("Errore di scrittura.", result.detail);
+}
+
+std::string DescribeReplaceError(const ReplaceResult &result)
+{
+    std::string reason = "errore di scrittura";
+    switch (result.error) {
+    case ReplaceError::CannotCreate:
+        reason = "non si può creare il file";
+        break;
+    case ReplaceError::NotRegularFile:
+        reason = "al suo posto c'è qualcosa che non è un file normale";
+        break;
+    case ReplaceError::FolderGone:
+        reason = "la cartella non esiste";
+        break;
+    case ReplaceError::DiskFull:
+        reason = "il disco è pieno";
+        break;
+    case ReplaceError::FileTooLarge:
+        reason =
+            "il file supererebbe il limite alla dimensione dei file imposto a questo programma";
+        break;
+    case ReplaceError::WriteFailed:
+    case ReplaceError::None:
+        break;
+    }
+    if (result.errorNumber != 0)
+        return reason + ": " + SystemErrorText(result.errorNumber);
+    return result.detail.empty() ? reason : reason + ": " + SystemTextInItalian(result.detail);
 }

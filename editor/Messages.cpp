@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "ArchiveErrors.h"
+#include "SystemErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,56 +10,9 @@
 
 namespace {
 
-// The system's words for the errors that reading and writing a file can meet, in Italian.
-constexpr std::pair<int, const char *> SYSTEM_ERRORS[] = {
-    {EACCES, "Permesso negato"},
-    {EPERM, "Operazione non permessa"},
-    {ENOENT, "File o cartella inesistente"},
-    {ENOSPC, "Spazio esaurito sul dispositivo"},
-    {EDQUOT, "Quota del disco superata"},
-    {EROFS, "Il disco è in sola lettura"},
-    {EIO, "Errore di input/output"},
-    {EFBIG, "File troppo grande"},
-    {EISDIR, "È una cartella"},
-    {ENOTDIR, "Non è una cartella"},
-    {EEXIST, "Il file esiste già"},
-    {EMFILE, "Troppi file aperti"},
-    {ENFILE, "Troppi file aperti nel sistema"},
-    {ENAMETOOLONG, "Nome del file troppo lungo"},
-    {ELOOP, "Troppi livelli di collegamenti simbolici"},
-    {ETXTBSY, "File occupato"},
-    {EBUSY, "Dispositivo o risorsa occupati"},
-    {ENOMEM, "Memoria esaurita"},
-    {ESTALE, "Riferimento scaduto a un file di rete"},
-    {ENXIO, "Dispositivo inesistente"},
-    {ENODEV, "Dispositivo inesistente"},
-    {EINVAL, "Argomento non valido"},
-    {EAGAIN, "Risorsa momentaneamente non disponibile"},
-    {EINTR, "Operazione interrotta"},
-};
-
-// The detail is the system's text for an error, in the language of the system; it is given in
-// Italian wherever it is one of the errors above.
-std::string InItalian(const std::string &detail)
-{
-    if (detail.empty())
-        return detail;
-    const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    std::string italian = detail;
-    for (const auto &[number, text] : SYSTEM_ERRORS) {
-        if (detail == std::strerror(number) || (english && detail == strerror_l(number, english))) {
-            italian = text;
-            break;
-        }
-    }
-    if (english)
-        freelocale(english);
-    return italian;
-}
-
 template <typename Result> Result WithItalianDetail(Result result)
 {
-    result.detail = InItalian(result.detail);
+    result.detail = SystemTextInItalian(result.detail);
     return result;
 }
 
@@ -160,7 +114,8 @@ QString RecordsDropped(qsizetype count)
 QString CreateFailed(const std::string &detail, const QString &folder)
 {
     return QStringLiteral("Non riesco a creare l'archivio \"%1\" nella cartella\n%2\n\n(%3)")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, QString::fromStdString(InItalian(detail)));
+        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
+             QString::fromStdString(SystemTextInItalian(detail)));
 }
 
 QString NothingToDelete()

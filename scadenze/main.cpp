@@ -3,7 +3,6 @@
 #include "ArchiveErrors.h"
 #include "ArchiveFile.h"
 #include "Calendar.h"
-#include "CalendarFile.h"
 #include "CommandLine.h"
 #include "DueList.h"
 #include "Notification.h"
@@ -81,7 +80,7 @@ bool WriteCalendar(const std::string &path, const std::string &bytes)
     if (written.error == ReplaceError::None)
         return true;
     Complain("non riesco a scrivere il calendario in \"" + path + "\" (" +
-             DescribeCalendarError(written) + ")");
+             DescribeReplaceError(written) + ")");
     return false;
 }
 

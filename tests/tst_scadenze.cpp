@@ -468,7 +468,7 @@ private slots:
         QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
         run = Start({"--vdir", vdir}, {.inChild = BecomeNobody});
         QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.contains("non riesco a scrivere") && run.err.contains("accesso negato"),
+        QVERIFY2(run.err.contains("non riesco a scrivere") && run.err.contains("Permesso negato"),
                  qPrintable(run.err));
         QCOMPARE(QDir(vdir).entryList(QDir::Files | QDir::Hidden), events);
         // And the archive's folder, which holds the archive, is no vdir.

@@ -1,9 +1,11 @@
 #include "Vdir.h"
 
+#include "ArchiveErrors.h"
 #include "EventFile.h"
 #include "FileReplace.h"
 #include "FolderFiles.h"
 #include "OwnedEvents.h"
+#include "SystemErrors.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,46 +23,12 @@ namespace fs = std::filesystem;
 // Larger than any event of ours or a phone's edit of one; what is larger is not ours.
 constexpr size_t MAX_EVENT_BYTES = 1 << 20;
 
-std::string Reason(int errorNumber)
-{
-    switch (errorNumber) {
-    case ENOSPC:
-        return "il disco è pieno";
-    case EDQUOT:
-        return "lo spazio concesso sul disco è esaurito";
-    case EACCES:
-    case EPERM:
-        return "accesso negato";
-    case EROFS:
-        return "il disco è in sola lettura";
-    default:
-        return std::strerror(errorNumber);
-    }
-}
-
-// Why a file could not be written.
-std::string Reason(const ReplaceResult &result)
-{
-    if (result.errorNumber != 0)
-        return Reason(result.errorNumber);
-    switch (result.error) {
-    case ReplaceError::NotRegularFile:
-        return "al suo posto c'è qualcosa che non è un file";
-    case ReplaceError::FolderGone:
-        return "la cartella non esiste più";
-    case ReplaceError::FileTooLarge:
-        return "il file supererebbe il limite alla dimensione dei file di questo programma";
-    default:
-        return result.detail.empty() ? "errore di scrittura" : result.detail;
-    }
-}
-
 // The file written whole or not at all, through a temporary file ending in .tmp (which calendar
 // tools pass by); a device or a FIFO in its place is refused.
 std::string Replaced(const std::string &path, std::string_view bytes)
 {
     const ReplaceResult result = ReplaceFileContents(path, bytes, NotRegular::Refuse);
-    return result.error == ReplaceError::None ? std::string() : Reason(result);
+    return result.error == ReplaceError::None ? std::string() : DescribeReplaceError(result);
 }
 
 VdirResult Refused(std::string detail)
@@ -118,8 +86,8 @@ VdirResult ReadMark(const std::string &folder, Found *found)
     case SmallFile::Kind::Unreadable:
         if (mark.errorNumber == ENOENT)
             return {};
-        return Failed("non riesco a leggere " + Quoted(path) + " (" + Reason(mark.errorNumber) +
-                      ")");
+        return Failed("non riesco a leggere " + Quoted(path) + " (" +
+                      SystemErrorText(mark.errorNumber) + ")");
     case SmallFile::Kind::NotRegular:
     case SmallFile::Kind::TooLarge:
         break;
@@ -150,8 +118,8 @@ VdirResult ReadFolder(const std::string &folder, const std::map<std::string, std
         case SmallFile::Kind::TooLarge:
             return Foreign(folder, name, "troppo grande per un evento");
         case SmallFile::Kind::Unreadable:
-            return Failed("non riesco a leggere " + Quoted(path) + " (" + Reason(file.errorNumber) +
-                          ")");
+            return Failed("non riesco a leggere " + Quoted(path) + " (" +
+                          SystemErrorText(file.errorNumber) + ")");
         }
         const std::optional<std::string> uid = EventUidOf(file.bytes);
         if (!uid || (!found->owned.contains(*uid) && !wanted.contains(*uid)))
@@ -160,7 +128,7 @@ VdirResult ReadFolder(const std::string &folder, const std::map<std::string, std
     }
     if (error)
         return Failed("non riesco a leggere la cartella " + Quoted(folder) + " (" +
-                      Reason(error.value()) + ")");
+                      SystemErrorText(error.value()) + ")");
     return {};
 }
 
@@ -173,13 +141,13 @@ VdirResult MakeFolder(const std::string &folder)
         return {};
     }
     if (const int error = errno; error != ENOENT)
-        return Failed("non riesco a leggere la cartella " + Quoted(folder) + " (" + Reason(error) +
-                      ")");
+        return Failed("non riesco a leggere la cartella " + Quoted(folder) + " (" +
+                      SystemErrorText(error) + ")");
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
         return Failed("non riesco a creare la cartella " + Quoted(folder) + " (" +
-                      Reason(error.value()) + ")");
+                      SystemErrorText(error.value()) + ")");
     return {};
 }
 
@@ -290,15 +258,15 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
         const std::string path = folder + "/" + name;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
             const int error = errno;
-            return Failed("non riesco a togliere l'evento " + Quoted(path) + " (" + Reason(error) +
-                          ")");
+            return Failed("non riesco a togliere l'evento " + Quoted(path) + " (" +
+                          SystemErrorText(error) + ")");
         }
         ++plan.counts.removed;
     }
     if (!plan.removals.empty()) {
         if (const int error = SyncFolder(folder))
             return Failed("non riesco a scrivere la cartella " + Quoted(folder) + " (" +
-                          Reason(error) + ")");
+                          SystemErrorText(error) + ")");
     }
     if (listed != kept) {
         if (VdirResult r = WriteMark(folder, kept); !Ok(r))
