@@ -1,3 +1,4 @@
+
 // Any bytes at all, read as an archive: no crash, no sanitizer report, the table's rules kept, and
 // - every line that is not empty is a record, in order, with its fields at their places, and no
 //   text longer than the bound; the records past the table's room are counted;
@@ -36,14 +37,14 @@ RecordTable &Emptied(RecordTable &table)
 }
 
 // The tables live as long as the process: each run loads into them again, as the programs do, in
-// the room their texts already have. Every slot is first given room for its longest text, so that
-// a run frees all it allocates, and libFuzzer looks for leaks (which takes as long as many runs)
-// only after a run that does not.
+// the room their texts already have. Every slot is first given room for its field's width, so that
+// a run mostly frees all it allocates, and libFuzzer looks for leaks (which takes as long as many
+// runs) only after a run that does not: one that gives a slot a longer renewal than before. Room
+// for the longest renewal in every slot would spread the texts over megabytes, which costs more.
 RecordTable *MadeRoomy(RecordTable *table)
 {
     while (table->AddLoadedRecordInPlace([](Column column, std::u16string &text) {
-        text.reserve(column == Column::Renewals ? MAX_TEXT_LENGTH
-                                                : FIELD_LAYOUT[static_cast<int>(column)].width);
+        text.reserve(FIELD_LAYOUT[static_cast<int>(column)].width);
     })) {
     }
     return table;
