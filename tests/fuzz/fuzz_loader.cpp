@@ -10,6 +10,7 @@
 #include "CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +55,7 @@ RecordTable *MadeRoomy(RecordTable *table)
 std::vector<std::string_view> LinesOf(std::string_view bytes)
 {
     std::vector<std::string_view> lines;
+    lines.reserve(bytes.size() / 2 + 1); // a line and its end take two bytes at least
     std::size_t start = 0;
     for (std::size_t i = 0; i <= bytes.size(); ++i) {
         if (i == bytes.size() || bytes[i] == '\r' || bytes[i] == '\n') {
@@ -103,18 +105,18 @@ bool IsCut(std::u16string_view stored, std::u16string_view text, std::size_t wid
 
 // The places where the bytes are cut into pieces, which the bytes themselves choose: a few, so
 // that over many runs a cut falls anywhere, between a CR and its LF and inside a long line too.
-std::vector<std::size_t> CutsOf(std::string_view bytes)
+std::array<std::size_t, 9> CutsOf(std::string_view bytes)
 {
-    std::vector<std::size_t> cuts;
+    std::array<std::size_t, 9> cuts{};
     if (bytes.empty())
         return cuts;
     std::size_t seed = bytes.size();
     for (std::size_t i = 0; i < 8; ++i) {
         seed = seed * 31 + uint8_t(bytes[seed % bytes.size()]);
-        cuts.push_back(seed % bytes.size());
+        cuts[i] = seed % bytes.size();
     }
-    if (const std::size_t cr = bytes.find('\r'); cr != std::string_view::npos)
-        cuts.push_back(cr + 1);
+    const std::size_t cr = bytes.find('\r');
+    cuts[8] = cr == std::string_view::npos ? 0 : cr + 1;
     std::sort(cuts.begin(), cuts.end());
     return cuts;
 }
@@ -140,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // No field reaches past the renewal's bound.
         const std::string_view bytesOfLine =
             lines[std::size_t(n - 1)].substr(0, FIELD_LAYOUT[3].start + MAX_TEXT_LENGTH);
-        const std::u16string line = CodePage::Decode(bytesOfLine.data(), bytesOfLine.size());
+        static std::u16string line;
+        CodePage::DecodeInto(line, bytesOfLine.data(), bytesOfLine.size());
         Require(!first.Field(Column::Dates, n).empty(), "no empty line loaded");
         Require(first.Field(Column::Renewals, n).size() <= MAX_TEXT_LENGTH,
                 "no text over the bound");
