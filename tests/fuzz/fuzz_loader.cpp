@@ -67,12 +67,16 @@ std::vector<std::string_view> LinesOf(std::string_view bytes)
     return lines;
 }
 
-// Texts compared as their bytes, in one call that AddressSanitizer checks once, rather than unit by
-// unit through the character traits.
+// Texts compared unit by unit in a plain loop: the character traits' comparison and memcmp's
+// interceptor cost more than the short fields themselves.
 bool Same(std::u16string_view a, std::u16string_view b)
 {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+    if (a.size() != b.size())
+        return false;
+    char16_t differ = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        differ |= a[i] ^ b[i];
+    return differ == 0;
 }
 
 // Every byte is one character: a field is its part of the line's characters.
