@@ -1,8 +1,8 @@
-
 // Any bytes at all, read as an archive: no crash, no sanitizer report, the table's rules kept, and
 // - every line that is not empty is a record, in order, with its fields at their places, and no
 //   text longer than the bound; the records past the table's room are counted;
-// - the bytes handed over in pieces split anywhere give the same records as in one piece;
+// - the bytes handed over in pieces give the same records as in one piece, wherever the cuts fall
+//   (the bytes choose them, so that over many runs they fall anywhere);
 // - storing what was read is a fixed point: load, store, load gives the first load's records with
 //   each field cut or padded to its width, and storing that again gives the same bytes.
 #include "ArchiveFile.h"
