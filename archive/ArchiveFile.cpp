@@ -131,14 +131,22 @@ std::ptrdiff_t ParseArchive(std::string_view bytes, RecordTable &table)
     return parser.Finish();
 }
 
+static_assert(FIELD_LAYOUT[1].start == FIELD_LAYOUT[0].start + FIELD_LAYOUT[0].width &&
+                  FIELD_LAYOUT[2].start == FIELD_LAYOUT[1].start + FIELD_LAYOUT[1].width &&
+                  FIELD_LAYOUT[3].start == FIELD_LAYOUT[2].start + FIELD_LAYOUT[2].width &&
+                  FIELD_LAYOUT[3].start + FIELD_LAYOUT[3].width == LINE_WIDTH,
+              "the fields fill their line, one after another");
+
 std::string FormatArchive(const RecordTable &table)
 {
-    std::string out;
-    out.reserve(std::size_t(table.Count()) * (LINE_WIDTH + 2));
-    for (std::int16_t n = 1; n <= table.Count(); ++n) {
+    // Every byte is written once, into room made for all of them at the start.
+    std::string out(std::size_t(table.Count()) * (LINE_WIDTH + 2), '\0');
+    char *line = out.data();
+    for (std::int16_t n = 1; n <= table.Count(); ++n, line += LINE_WIDTH + 2) {
         for (const FieldLayout &field : FIELD_LAYOUT)
-            CodePage::AppendField(out, table.Field(field.column, n), field.width);
-        out.append("\r\n", 2);
+            CodePage::EncodeField(line + field.start, table.Field(field.column, n), field.width);
+        line[LINE_WIDTH] = '\r';
+        line[LINE_WIDTH + 1] = '\n';
     }
     return out;
 }

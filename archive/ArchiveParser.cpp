@@ -8,6 +8,12 @@
 
 namespace {
 
+static_assert(FIELD_LAYOUT[0].column == Column::Dates &&
+                  FIELD_LAYOUT[1].column == Column::Descriptions &&
+                  FIELD_LAYOUT[2].column == Column::Notices &&
+                  FIELD_LAYOUT[3].column == Column::Renewals,
+              "the fields in the order of their columns");
+
 constexpr std::size_t RENEWAL_START = FIELD_LAYOUT[3].start;
 constexpr std::size_t MAX_LINE_BYTES = RENEWAL_START + MAX_TEXT_LENGTH;
 
@@ -22,13 +28,17 @@ std::ptrdiff_t Find(const char *from, const char *end, char c)
     return (found ? static_cast<const char *>(found) : end) - from;
 }
 
-std::u16string FieldOf(const std::string &line, const FieldLayout &field, bool toLineEnd)
+void DecodeField(std::u16string &text, const std::string &line, const FieldLayout &field)
 {
-    if (field.start >= line.size())
-        return std::u16string();
+    if (field.start >= line.size()) {
+        text.clear();
+        return;
+    }
     const std::size_t available = line.size() - field.start;
-    return CodePage::Decode(line.data() + field.start,
-                            toLineEnd ? available : std::min(available, field.width));
+    // Only the renewal is read to the end of its line.
+    const bool toLineEnd = field.column == Column::Renewals;
+    CodePage::DecodeInto(text, line.data() + field.start,
+                         toLineEnd ? available : std::min(available, field.width));
 }
 
 } // namespace
@@ -73,9 +83,9 @@ void ArchiveParser::EndLine()
         return;
     inLine = false;
     if (table.Count() < RecordTable::MAX_RECORDS) {
-        table.AddLoadedRecord(
-            FieldOf(line, FIELD_LAYOUT[0], false), FieldOf(line, FIELD_LAYOUT[1], false),
-            FieldOf(line, FIELD_LAYOUT[2], false), FieldOf(line, FIELD_LAYOUT[3], true));
+        table.AddLoadedRecordInPlace([this](Column column, std::u16string &text) {
+            DecodeField(text, line, FIELD_LAYOUT[static_cast<int>(column)]);
+        });
     } else {
         ++leftOut;
     }

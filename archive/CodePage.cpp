@@ -41,8 +41,15 @@ bool IsLowSurrogate(char16_t unit)
 
 std::u16string Decode(const char *bytes, std::size_t size)
 {
+    std::u16string text;
+    DecodeInto(text, bytes, size);
+    return text;
+}
+
+void DecodeInto(std::u16string &text, const char *bytes, std::size_t size)
+{
     const auto *data = reinterpret_cast<const unsigned char *>(bytes);
-    std::u16string text(size, u'\0');
+    text.resize(size);
     char16_t *out = text.data();
     // Widened as Latin-1, in a loop without an early exit that compilers vectorise; only the bytes
     // 0x80 to 0x9F then need another look.
@@ -52,19 +59,22 @@ std::u16string Decode(const char *bytes, std::size_t size)
         high |= (data[i] & 0xE0) == 0x80;
     }
     if (!high)
-        return text;
+        return;
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] >= 0x80 && data[i] < 0xA0)
             out[i] = HIGH_CONTROLS[data[i] - 0x80];
     }
-    return text;
 }
 
 void AppendField(std::string &out, std::u16string_view text, std::size_t width)
 {
     const std::size_t at = out.size();
     out.resize(at + width);
-    char *field = out.data() + at;
+    EncodeField(out.data() + at, text, width);
+}
+
+void EncodeField(char *field, std::u16string_view text, std::size_t width)
+{
     const char16_t *source = text.data();
     const std::size_t size = text.size();
     // Most text is printable ASCII: copied as it is, with no further question.

@@ -11,10 +11,14 @@
 namespace CodePage {
 
 std::u16string Decode(const char *bytes, std::size_t size);
+// The same into text, which keeps its room where that is enough.
+void DecodeInto(std::u16string &text, const char *bytes, std::size_t size);
 
 // Appends the text's first width characters, one byte each (a character outside the basic plane
 // counts once), padded with spaces to width. A character the code page lacks becomes '?'; a CR or
 // LF becomes a space, so that a field never breaks its line.
 void AppendField(std::string &out, std::u16string_view text, std::size_t width);
+// The same into the width bytes at field.
+void EncodeField(char *field, std::u16string_view text, std::size_t width);
 
 } // namespace CodePage

@@ -106,9 +106,9 @@ std::string BaseName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A temporary file of its own beside target, whose name ends in ".tmp" so that programs that
-// watch the folder pass it by. Returns its descriptor, or -1 with errno set.
-int CreateTemporary(const std::string &target, int mode, std::string &name)
+// Gives a name of its own beside target, ending in ".tmp" so that programs that watch the folder
+// pass it by, to what make(name) creates there (a descriptor, or -1 with errno set).
+template <typename Make> int CreateNamed(const std::string &target, std::string &name, Make &&make)
 {
     static std::atomic<unsigned> serial{0};
     const std::string folder = FolderOf(target);
@@ -123,13 +123,40 @@ int CreateTemporary(const std::string &target, int mode, std::string &name)
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%06llx", seed & 0xFFFFFF);
         name = prefix + suffix + ".tmp";
-        const int fd =
-            ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        const int result = make(name);
+        if (result >= 0 || errno != EEXIST)
+            return result;
     }
     errno = EEXIST;
     return -1;
+}
+
+// A temporary file of its own beside target, named at once. Returns its descriptor, or -1 with
+// errno set.
+int CreateTemporary(const std::string &target, int mode, std::string &name)
+{
+    return CreateNamed(target, name, [mode](const std::string &candidate) {
+        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                      mode);
+    });
+}
+
+// A file without a name in target's folder, where the file system makes one (O_TMPFILE): nothing
+// is added to the folder until the file is whole and on the disk, and a save cut short leaves
+// nothing behind. Returns its descriptor, or -1.
+int CreateUnnamed(const std::string &target, int mode)
+{
+    return ::open(FolderOf(target).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+}
+
+// Gives the unnamed file its temporary name beside target; false with errno set.
+bool NameUnnamed(int fd, const std::string &target, std::string &name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return CreateNamed(target, name, [&self](const std::string &candidate) {
+               return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(),
+                               AT_SYMLINK_FOLLOW);
+           }) == 0;
 }
 
 // For a folder that takes no new file, or a new file that cannot be given the old one's owner:
@@ -185,6 +212,58 @@ ReplaceResult WriteOther(const std::string &path, std::string_view bytes, FileKi
         return failed;
     }
     return {ReplaceError::None, 0, kind, {}};
+}
+
+// Replaces the regular file target (or makes it, where old is null) through a new file in its
+// folder: unnamed where the file system allows, named only once it is whole and on the disk.
+ReplaceResult ReplaceRegular(const std::string &path, const std::string &target,
+                             std::string_view bytes, const struct stat *old, bool tryUnnamed)
+{
+    const int mode = old ? 0600 : 0666;
+    std::string temporary;
+    // A file system without unnamed files gets a temporary file named from the start.
+    int fd = tryUnnamed ? CreateUnnamed(target, mode) : -1;
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+        fd = CreateTemporary(target, mode, temporary);
+    if (fd < 0) {
+        const int error = errno;
+        if (FolderGone(path))
+            return Failure(ReplaceError::FolderGone, 0);
+        if (old)
+            return WriteRegularInPlace(target, bytes);
+        return Failure(ReplaceError::CannotCreate, error);
+    }
+    const auto abandon = [&](ReplaceResult failed) {
+        CloseQuietly(fd);
+        if (!unnamed)
+            ::unlink(temporary.c_str());
+        return failed;
+    };
+    if (old && !GiveOwnerAndMode(fd, *old)) {
+        abandon({});
+        return WriteRegularInPlace(target, bytes);
+    }
+    if (!WriteAll(fd, bytes, 0, false) || ::fsync(fd) != 0)
+        return abandon(WriteFailure(errno));
+    if (unnamed && !NameUnnamed(fd, target, temporary)) {
+        // No /proc to name the file through, say: written again, under a name from the start.
+        abandon({});
+        return ReplaceRegular(path, target, bytes, old, false);
+    }
+    if (!Close(fd)) {
+        const ReplaceResult failed = WriteFailure(errno);
+        ::unlink(temporary.c_str());
+        return failed;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const ReplaceResult failed = WriteFailure(errno);
+        ::unlink(temporary.c_str());
+        return failed;
+    }
+    if (!SyncFolder(FolderOf(target)))
+        return Failure(ReplaceError::WriteFailed, errno);
+    return {};
 }
 
 } // namespace
@@ -259,38 +338,5 @@ ReplaceResult ReplaceFileContents(const std::string &path, std::string_view byte
         return Failure(ReplaceError::CannotCreate, error);
     }
 
-    std::string temporary;
-    const int fd = CreateTemporary(target, exists ? 0600 : 0666, temporary);
-    if (fd < 0) {
-        const int error = errno;
-        if (FolderGone(path))
-            return Failure(ReplaceError::FolderGone, 0);
-        if (exists)
-            return WriteRegularInPlace(target, bytes);
-        return Failure(ReplaceError::CannotCreate, error);
-    }
-    const auto abandon = [&](ReplaceResult failed) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return failed;
-    };
-    if (exists && !GiveOwnerAndMode(fd, old)) {
-        abandon({});
-        return WriteRegularInPlace(target, bytes);
-    }
-    if (!WriteAll(fd, bytes, 0, false) || ::fsync(fd) != 0)
-        return abandon(WriteFailure(errno));
-    if (!Close(fd)) {
-        const ReplaceResult failed = WriteFailure(errno);
-        ::unlink(temporary.c_str());
-        return failed;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const ReplaceResult failed = WriteFailure(errno);
-        ::unlink(temporary.c_str());
-        return failed;
-    }
-    if (!SyncFolder(FolderOf(target)))
-        return Failure(ReplaceError::WriteFailed, errno);
-    return {};
+    return ReplaceRegular(path, target, bytes, exists ? &old : nullptr, true);
 }

@@ -31,13 +31,15 @@ struct ReplaceResult
 
 // Puts bytes in the file at path as a whole or not at all: on failure the old file is left byte
 // for byte as it was, and no temporary file stays behind. A regular file (or the file a symbolic
-// link names) is replaced through a temporary file in its folder, written, flushed to the disk and
-// renamed; its folder is then flushed too. The new file keeps the old one's owner, group and mode;
-// a new file is made with mode 0666 less the umask. Where the folder takes no new file, or the new
-// file cannot be given the old one's owner or group, the file is written over in place: a full
-// disk still fails before any old byte is touched, but an I/O error or a power cut midway can leave
-// old and new bytes mixed. Anything else in the place (a device, a FIFO, a socket) is refused or,
-// with WriteInPlace, opened and written to (as cp does), never replaced.
+// link names) is replaced through a new file in its folder, written and flushed to the disk while
+// it has no name where the file system allows (O_TMPFILE), then given a temporary name ending in
+// ".tmp" and renamed over the old one; its folder is then flushed too. The new file keeps the old
+// one's owner, group and mode; a new file is made with mode 0666 less the umask. Where the folder
+// takes no new file, or the new file cannot be given the old one's owner or group, the file is
+// written over in place: a full disk still fails before any old byte is touched, but an I/O error
+// or a power cut midway can leave old and new bytes mixed. Anything else in the place (a device, a
+// FIFO, a socket) is refused or, with WriteInPlace, opened and written to (as cp does), never
+// replaced.
 ReplaceResult ReplaceFileContents(const std::string &path, std::string_view bytes, NotRegular);
 
 // The folder a path names its file in: "." for a bare name.

@@ -29,6 +29,17 @@ public:
     // False, changing nothing, when the table already holds MAX_RECORDS.
     bool AddLoadedRecord(std::u16string date, std::u16string description, std::u16string notice,
                          std::u16string renewal);
+    // The same, with fill(column, text) writing each text over the one its slot holds, so that a
+    // table loaded again reuses the room its texts already have instead of allocating anew.
+    template <typename Fill> bool AddLoadedRecordInPlace(Fill &&fill)
+    {
+        if (count >= MAX_RECORDS)
+            return false;
+        ++count;
+        for (int c = 0; c < COLUMN_COUNT; ++c)
+            fill(static_cast<Column>(c), columns[c][count]);
+        return true;
+    }
 
     void StoreField(Column column, std::u16string_view text);
     void MovePrevious();

@@ -11,12 +11,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -141,6 +144,30 @@ void BM_RawWrite(benchmark::State &state, bool synced)
     }
 }
 
+// The writer the archive had while it was Qt-based, for comparison: QSaveFile (an unnamed file,
+// fdatasync, a link and a rename), then the folder flushed.
+void QtSave(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        std::abort();
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).path()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync(folder);
+    ::close(folder);
+}
+
+void BM_QtSave999(benchmark::State &state)
+{
+    Folder folder(FullArchive());
+    RecordTable table;
+    LoadArchive(table, folder.path);
+    for (auto _ : state) {
+        const std::string bytes = FormatArchive(table);
+        QtSave(folder.archive, QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+    }
+}
+
 void BM_SaveArchive999(benchmark::State &state)
 {
     Folder folder(FullArchive());
@@ -253,12 +280,70 @@ BENCHMARK_CAPTURE(BM_ReadAndWiden, 10MiBLine, LongLine());
 BENCHMARK_CAPTURE(BM_LoadArchive, 10MiBLine, LongLine());
 BENCHMARK_CAPTURE(BM_RawWrite, 999, false);
 BENCHMARK_CAPTURE(BM_RawWrite, 999Synced, true);
+BENCHMARK(BM_QtSave999);
 BENCHMARK(BM_SaveArchive999);
 BENCHMARK(BM_FormatArchive999);
 BENCHMARK_CAPTURE(BM_LoadHuge, 1GiBLines, "1GiBLines")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WcLines, 1GiBLines, "1GiBLines")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadHuge, 1GiBSparseLine, "1GiBSparseLine")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WcLines, 1GiBSparseLine, "1GiBSparseLine")->Unit(benchmark::kMillisecond);
+
+namespace {
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A store's time is mostly the disk's, which other programs share: one benchmark after another
+// each meets a different load. Here the three writers take turns, save by save, in one folder.
+void CompareStoresSideBySide(int rounds)
+{
+    const QByteArray bytes = FullArchive();
+    Folder folder(bytes);
+    RecordTable table;
+    LoadArchive(table, folder.path);
+    const auto rawSynced = [&] {
+        const int fd = ::open(folder.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        benchmark::DoNotOptimize(::write(fd, bytes.constData(), std::size_t(bytes.size())));
+        fsync(fd);
+        ::close(fd);
+    };
+    const auto save = [&] { benchmark::DoNotOptimize(SaveArchive(table, folder.path)); };
+    // The same store through the Qt writer: the table's bytes made as the save makes them.
+    const auto qtSave = [&] {
+        const std::string formatted = FormatArchive(table);
+        QtSave(folder.archive,
+               QByteArray::fromRawData(formatted.data(), qsizetype(formatted.size())));
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> writers{
+        {"SaveArchive999", save}, {"QtSave999", qtSave}, {"RawWrite999Synced", rawSynced}};
+    std::vector<std::vector<double>> seconds(writers.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t w = 0; w < writers.size(); ++w) {
+            const auto start = std::chrono::steady_clock::now();
+            writers[w].second();
+            seconds[w].push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::printf("\n%d stores of each, taking turns: medians\n", rounds);
+    for (std::size_t w = 0; w < writers.size(); ++w)
+        std::printf("%-46s %8.0f us\n", writers[w].first, Median(seconds[w]) * 1e6);
+    const auto row = [&](std::size_t subject, std::size_t baseline, double target) {
+        const double ratio = Median(seconds[subject]) / Median(seconds[baseline]);
+        std::printf("%-46s %8.2fx   target %5.2fx   %s\n",
+                    (std::string(writers[subject].first) + " / " + writers[baseline].first).c_str(),
+                    ratio, target, ratio <= target ? "met" : "MISSED");
+    };
+    // No slower than the Qt writer it replaced, which made the same promises.
+    row(0, 1, 1.0);
+    row(0, 2, 2.0);
+    row(1, 2, 2.0);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -271,11 +356,14 @@ int main(int argc, char **argv)
     CompareWith("BM_LoadArchive/10MiBLine", "BM_ReadAndWiden/10MiBLine", 2.0);
     CompareWith("BM_SaveArchive999", "BM_RawWrite/999", 2.0);
     CompareWith("BM_SaveArchive999", "BM_RawWrite/999Synced", 2.0);
+    CompareWith("BM_SaveArchive999", "BM_QtSave999", 1.0);
     CompareWith("BM_LoadHuge/1GiBLines", "BM_WcLines/1GiBLines", 2.0);
     CompareWith("BM_LoadHuge/1GiBSparseLine", "BM_WcLines/1GiBSparseLine", 2.0);
     const double example = PeakMebibytes(EXAMPLE_ARCHIVE);
     for (const char *name : {"4GiBSparseLine", "4GiBLines"})
         ReportFigure(std::string("peak memory, load of ") + name + " / example",
                      PeakMebibytes(HugeFile(name)), example, 64.0, "MiB");
-    return RunBenchmarksWithRatios(argc, argv);
+    const int status = RunBenchmarksWithRatios(argc, argv);
+    CompareStoresSideBySide(300);
+    return status;
 }
