@@ -19,6 +19,11 @@ constexpr char HELP[] = "Uso: scadiario [--help | --version] [opzioni di Qt]\n"
                         "\n"
                         "Valgono anche le opzioni di Qt, come -platform wayland, -style fusion\n"
                         "o -qwindowgeometry 536x430+0+0; ogni altro argomento è rifiutato.\n"
+                        "\n"
+                        "Stato di uscita:\n"
+                        "  0  terminato con \"Fine\" o chiudendo la finestra\n"
+                        "  1  l'archivio non si può leggere, e non ne è stato creato uno nuovo\n"
+                        "  2  un argomento rifiutato\n"
                         "Vedere scadiario(1).\n";
 
 // The options that Qt takes out of the command line (QGuiApplication, QApplication and the X11

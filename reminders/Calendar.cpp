@@ -198,8 +198,11 @@ std::vector<Series> SeriesOf(const Reminder &r)
         // The same months every year.
         std::string months;
         for (unsigned m = 1; m <= 12; ++m)
-            if (otherMonths & (1u << m))
-                months += (months.empty() ? "" : ",") + std::to_string(m);
+            if (otherMonths & (1u << m)) {
+                if (!months.empty())
+                    months += ',';
+                months += std::to_string(m);
+            }
         Series others{other, YearlyRule(1) + ";BYMONTH=" + months + ";BYMONTHDAY=29", {}};
         Series februaries{february, FebruaryEndsRule(1), {}};
         if (first == february)

@@ -290,8 +290,18 @@ private slots:
                  qPrintable(run.out));
         for (const char *text :
              {"--days <N>", "--date <GG/MM/AAAA>", "--ics <FILE>", "--notify", "--vdir <CARTELLA>",
-              "-h, --help", "-v, --version", "Opzioni:", "Stato di uscita:"})
-            QVERIFY2(run.out.contains(text), text);
+              "-h, --help", "-v, --version",
+              "Opzioni:", "Stato di uscita:", "N giorni (da 0 a 36500).\n",
+              "un anno di due cifre da 69 a 99 è 1969-1999,\n"
+              "                       da 00 a 68 è 2000-2068).\n",
+              "Con --ics, --vdir o --notify l'elenco non è scritto.\n",
+              "\n  0  tutto bene, anche quando non scade nulla\n",
+              "\n  1  l'archivio non si può leggere, il calendario o la vdir non si possono "
+              "scrivere, o la\n",
+              "\n  2  uso sbagliato delle opzioni, un calendario che prenderebbe il posto\n"
+              "     dell'archivio, o una cartella di --vdir",
+              "\n  75 la notifica non si può ancora consegnare"})
+            QVERIFY2(run.out.contains(QString::fromUtf8(text)), text);
         QVERIFY(!run.out.contains("Displays"));
         QCOMPARE(run.err, "");
     }

@@ -281,8 +281,10 @@ void TestVdir::refusesAFolderNotItsOwn()
     const VdirResult r =
         Keep(folder, EventsOf({"a1@scadiario=Bollo nuovo", "c3@scadiario=C"}, STAMP_2));
     QCOMPARE(r.outcome, VdirResult::Outcome::Refused);
-    QVERIFY2(r.detail.find("\"" + said.toStdString() + "\"") != std::string::npos,
-             r.detail.c_str());
+    std::string quoted = "\"";
+    quoted += said.toStdString();
+    quoted += '"';
+    QVERIFY2(r.detail.find(quoted) != std::string::npos, r.detail.c_str());
     const std::map<std::string, Seen> after = Look(folder);
     QCOMPARE(Names(after), Names(before));
     for (const auto &[name, seen] : before)

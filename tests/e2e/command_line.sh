@@ -25,6 +25,11 @@ for help in --help -h; do
     [ "$status" -eq 0 ] || fail "$help: status $status"
     grep -q '^Uso: scadiario' "$work/out" || fail "$help: no Italian usage line"
     grep -q -- '--version' "$work/out" || fail "$help: --version not described"
+    for status_line in '  0  terminato con "Fine" o chiudendo la finestra' \
+        "  1  l'archivio non si può leggere, e non ne è stato creato uno nuovo" \
+        '  2  un argomento rifiutato'; do
+        grep -qxF -- "$status_line" "$work/out" || fail "$help: no line '$status_line'"
+    done
     [ ! -s "$work/err" ] || fail "$help wrote to standard error: $(cat "$work/err")"
 done
 
