@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
+source scripts/lib/build.sh
 source scripts/lib/xvfb.sh
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev remind xvfb xauth libxcb-damage0-dev
 
-cmake --preset bench >/dev/null
+configure_preset bench
 cmake --build --preset bench -j"$(nproc)" --target bench_archive bench_editor bench_scadenze \
     first_paint
 cd build/bench

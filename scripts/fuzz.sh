@@ -6,9 +6,10 @@ set -euo pipefail
 seconds=${1:-60}
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
+source scripts/lib/build.sh
 ensure_packages "${BUILD_PACKAGES[@]}" clang-14 libclang-rt-14-dev
 
-cmake --preset fuzz -DCMAKE_CXX_COMPILER="$(command -v clang++ || command -v clang++-14)" >/dev/null
+configure_preset fuzz -DCMAKE_CXX_COMPILER="$(command -v clang++ || command -v clang++-14)"
 cmake --build --preset fuzz -j"$(nproc)" --target fuzz_loader
 corpus=build/fuzz/corpus
 mkdir -p "$corpus" fuzz-artifacts

@@ -9,9 +9,10 @@ folder=${1:-}
 root=$(realpath -- "$(dirname "$0")/..")
 cd "$root"
 source scripts/lib/packages.sh
+source scripts/lib/build.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 
-cmake --preset release >/dev/null
+configure_preset release
 cmake --build --preset release -j"$(nproc)" --target scadiario
 if [ -z "$folder" ]; then
     folder=$root/build/release/demo

@@ -3,10 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
+source scripts/lib/build.sh
 source scripts/lib/xvfb.sh
 ensure_packages "${BUILD_PACKAGES[@]}" xvfb xauth x11-apps x11-utils imagemagick
 
-cmake --preset release >/dev/null
+configure_preset release
 cmake --build --preset release -j"$(nproc)" --target scadiario
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT

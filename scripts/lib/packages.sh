@@ -25,7 +25,7 @@ ensure_packages() {
 }
 
 # What building and running the editor needs.
-BUILD_PACKAGES=(cmake make g++ qt6-base-dev libxxhash-dev librsvg2-bin qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core)
+BUILD_PACKAGES=(cmake ninja-build make g++ qt6-base-dev libxxhash-dev librsvg2-bin qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # What the tests of the real window add: an X server, a window manager, a keyboard and mouse,
 # the clipboard and a screen reader's view of the window (AT-SPI on a private D-Bus).
 X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils xclip dbus at-spi2-core python3-pyatspi)

@@ -102,13 +102,18 @@ remove_cgroups() {
 # In the namespace, as its first process: when it ends, every process in it ends.
 prepare_namespace() {
     read -r -a cgroups <<<"$CGROUPS"
-    # The work folder, where the build is installed, stays where it was (it may be under /tmp).
+    # The work folder, where the build is installed, and the source tree the tests read their
+    # helpers from stay where they were (either may be under /tmp).
+    local source_tree
+    source_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     mount -t tmpfs -o mode=0755 tmpfs /run
-    mkdir /run/work
+    mkdir /run/work /run/source
     mount --bind "$work" /run/work
+    mount --bind "$source_tree" /run/source
     mount -t tmpfs -o mode=1777 tmpfs /tmp
-    mkdir -p "$work"
+    mkdir -p "$work" "$source_tree"
     mount --bind /run/work "$work"
+    mount --bind /run/source "$source_tree"
     mount -t tmpfs tmpfs /var/log
     mkdir /var/log/journal
     # systemd --user runs only where systemd seems to be the init.
