@@ -305,6 +305,7 @@ private slots:
         QTest::newRow("folder of that name") << "folder";
         QTest::newRow("file size limit") << "fsize";
         QTest::newRow("read-only file") << "readonly";
+        QTest::newRow("read-only file of the saver's own") << "readonly own";
     }
     void failedSaveLeavesOldBytes()
     {
@@ -336,6 +337,9 @@ private slots:
             QVERIFY(WriteBytes(archive, THREE_RECORDS));
             QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::ReadOther));
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7777)));
+            // Owned by the saver, the file could be replaced with the folder's leave alone.
+            if (cause == "readonly own")
+                QCOMPARE(chown(QFile::encodeName(archive), 65534, 65534), 0);
             error = SaveError(RunUnprivileged(
                 [&] { return int(SaveArchive(table, NativePath(archive)).error); }));
             QCOMPARE(ReadBytes(archive), THREE_RECORDS);

@@ -256,13 +256,23 @@ private slots:
     void multiLinePasteInTheMiddle_data()
     {
         QTest::addColumn<QString>("pasted");
-        QTest::newRow("LF") << "a\nb\nc";
-        QTest::newRow("CR LF") << "a\r\nb\r\nc";
-        QTest::newRow("CR LF and a tab") << "a\r\n\tb\r\nc";
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("LF") << "a\nb\nc"
+                            << "Bollo a b cXauto Panda";
+        QTest::newRow("CR LF") << "a\r\nb\r\nc"
+                               << "Bollo a b cXauto Panda";
+        QTest::newRow("CR LF and a tab") << "a\r\n\tb\r\nc"
+                                         << "Bollo a  b cXauto Panda";
+        // Ends and begins with letters unlike those around it, so the caret is past all of it.
+        QTest::newRow("CR LF, shorter once joined") << "x\r\ny\r\nz"
+                                                    << "Bollo x y zXauto Panda";
+        QTest::newRow("an escape left out") << "x\x1b[1my\r\nz"
+                                            << "Bollo x[1my zXauto Panda";
     }
     void multiLinePasteInTheMiddle()
     {
         QFETCH(QString, pasted);
+        QFETCH(QString, expected);
         QVERIFY(WriteBytes(Archive(), A));
         Open();
         QTest::mouseClick(Text(2), Qt::LeftButton);
@@ -272,8 +282,6 @@ private slots:
         QGuiApplication::clipboard()->setText(pasted);
         QTest::keyClick(Text(2), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClicks(Text(2), "X");
-        const QString expected =
-            pasted.contains('\t') ? "Bollo a  b cXauto Panda" : "Bollo a b cXauto Panda";
         QCOMPARE(Text(2)->text(), expected);
         QCOMPARE(QText(form->Records().Field(Column::Descriptions, 1)), expected);
     }
@@ -343,8 +351,8 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("ahead");
         QTest::addColumn<QString>("title");
-        const char *aheads[] = {"N",     "S",        "Return",    "Space",
-                                "Alt+N", "click No", "click Yes", "N held"};
+        const char *aheads[] = {"N",        "S",         "Return", "Space",      "Alt+N",
+                                "click No", "click Yes", "N held", "Return held"};
         for (const char *ahead : aheads) {
             QTest::newRow(qPrintable(QString("Fine, %1").arg(ahead)))
                 << 1 << ahead << "Termina il programma";
@@ -372,8 +380,9 @@ private slots:
                     box->button(ahead.endsWith("No") ? QMessageBox::No : QMessageBox::Yes);
                 QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
                                   button->mapTo(box, button->rect().center()));
-            } else if (ahead == "N held") {
-                QTest::keyPress(focus, Qt::Key_N); // let go only after the box has settled
+            } else if (ahead.endsWith(" held")) {
+                // let go only after the box has settled
+                QTest::keyPress(focus, ahead == "N held" ? Qt::Key_N : Qt::Key_Return);
             } else {
                 const std::map<QString, Qt::Key> keys{{"N", Qt::Key_N},
                                                       {"S", Qt::Key_S},
@@ -387,12 +396,14 @@ private slots:
         // The deliberate answer: Yes for the questions (the record deleted, the archive stored).
         boxes->Answer([&](QMessageBox *box) {
             QWidget *focus = box->focusWidget();
-            if (ahead == "N held") {
-                QKeyEvent repeat(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, "n", true);
+            if (ahead.endsWith(" held")) {
+                const bool n = ahead == "N held";
+                const Qt::Key key = n ? Qt::Key_N : Qt::Key_Return;
+                QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, n ? "n" : "\r", true);
                 QApplication::sendEvent(focus, &repeat);
                 QTest::qWait(50);
                 QVERIFY(box->isVisible()); // still the key held from before
-                QTest::keyRelease(focus, Qt::Key_N);
+                QTest::keyRelease(focus, key);
             }
             QTest::keyClick(focus, Qt::Key_Return);
         });

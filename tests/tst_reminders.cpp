@@ -778,6 +778,8 @@ private slots:
         QTest::newRow("three-octet characters") << QString::fromUtf8("€").repeated(35);
         QTest::newRow("shifted by one octet") << "a" + QString::fromUtf8("€").repeated(34);
         QTest::newRow("escapes") << QString(",;\\").repeated(11);
+        // Past what the archive keeps, folded twice: each continuation line too holds 75 octets.
+        QTest::newRow("three lines") << QString(200, 'a');
     }
     void calendarLinesFoldedWithoutCuttingCharacters()
     {

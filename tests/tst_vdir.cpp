@@ -247,6 +247,8 @@ void TestVdir::refusesAFolderNotItsOwn_data()
                                      << "4f2a.ics";
     QTest::newRow("a mark not ours")
         << false << QString::fromStdString(MARK) << "text" << QString::fromStdString(MARK);
+    QTest::newRow("a mark cut short")
+        << true << QString::fromStdString(MARK) << "cut mark" << QString::fromStdString(MARK);
 }
 
 void TestVdir::refusesAFolderNotItsOwn()
@@ -276,6 +278,8 @@ void TestVdir::refusesAFolderNotItsOwn()
         fs::create_symlink(folder / "a1@scadiario.ics", path);
     else if (kind == "fifo")
         QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+    else if (kind == "cut mark") // its last line without its line end
+        Write(path, MARK_FIRST_LINE + "a1@scadiario\nb2@scadiario");
     const std::map<std::string, Seen> before = Look(folder, true);
 
     const VdirResult r =

@@ -67,7 +67,10 @@ bool Ext4Disk::Remount()
 {
     if (!Attach())
         return false;
-    isMounted = Run("mount", {"-t", "ext4", device, mountPoint});
+    // Only what the program flushes reaches the disk: no data written with the journal, and none
+    // forced out by a rename over an old file.
+    isMounted =
+        Run("mount", {"-t", "ext4", "-o", "data=writeback,noauto_da_alloc", device, mountPoint});
     return isMounted;
 }
 
