@@ -1,10 +1,12 @@
 // The editor's start-up, a keystroke and its peak memory, against an empty window of the same
 // size and a minimal window of one label and one line edit in the editor's fonts, offscreen.
 #include "ArchiveFile.h"
+#include "BenchArchive.h"
 #include "Fonts.h"
 #include "Form1.h"
 #include "QtTranslations.h"
 #include "Ratios.h"
+#include "TextFloor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <sys/resource.h>
@@ -47,18 +50,13 @@ namespace {
 
 constexpr QSize FORM1_SIZE(536, 430);
 
+// The benchmarks' archive, or no benchmark at all.
 void WriteArchive(int records)
 {
-    RecordTable table;
-    table.BeginLoad();
-    table.ForgetRecords();
-    for (int n = 1; n <= records; ++n)
-        table.AddLoadedRecord(u"01/01/2027", QString("Scadenza numero %1").arg(n).toStdU16String(),
-                              u"-5", u"1 anno");
-    const std::string bytes = FormatArchive(table);
-    QFile file(ARCHIVE_FILE_NAME);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes.data(), qint64(bytes.size()));
+    if (!WriteBenchArchive(records)) {
+        std::fputs("the archive could not be written\n", stderr);
+        std::exit(1);
+    }
 }
 
 void BM_ShowEmptyWidget(benchmark::State &state)
@@ -71,18 +69,10 @@ void BM_ShowEmptyWidget(benchmark::State &state)
     }
 }
 
-// The least a window with text costs: one label and one line edit in the fonts the editor uses.
 void ShowLabelAndLineEdit()
 {
-    QWidget widget;
-    widget.resize(FORM1_SIZE);
-    QLabel label("Descrizione :", &widget);
-    label.setFont(DesignFont("MS Sans Serif", 12, false));
-    label.setGeometry(24, 168, 113, 33);
-    QLineEdit box("Bollo auto", &widget);
-    box.setFont(DesignFont("Comic Sans MS", 12, false));
-    box.setGeometry(144, 160, 345, 33);
-    widget.show();
+    TextFloor floor;
+    floor.show();
     QCoreApplication::processEvents();
 }
 

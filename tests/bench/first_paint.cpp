@@ -5,6 +5,7 @@
 //   first_paint ROUNDS EDITOR FLOOR      the comparison, in a folder of its own
 //   first_paint --once COMMAND...        one run of COMMAND in the working folder (for callgrind)
 #include "ArchiveFile.h"
+#include "BenchArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,20 +140,6 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void WriteArchive(int records)
-{
-    RecordTable table;
-    table.BeginLoad();
-    table.ForgetRecords();
-    for (int n = 1; n <= records; ++n)
-        table.AddLoadedRecord(u"01/01/2027", QString("Scadenza numero %1").arg(n).toStdU16String(),
-                              u"-5", u"1 anno");
-    const std::string bytes = FormatArchive(table);
-    QFile file(ARCHIVE_FILE_NAME);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) < 0)
-        Fail("the archive could not be written");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -173,7 +160,8 @@ int main(int argc, char **argv)
     const std::vector<std::string> editor{absolute(argv[2])}, floor{absolute(argv[3])};
     const QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    WriteArchive(RecordTable::MAX_RECORDS);
+    if (!WriteBenchArchive(RecordTable::MAX_RECORDS))
+        Fail("the archive could not be written");
     std::vector<double> editorSeconds, floorSeconds;
     for (int round = 0; round < rounds; ++round) {
         floorSeconds.push_back(TimeFirstPaint(display, floor));
