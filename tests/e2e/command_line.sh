@@ -3,7 +3,8 @@
 # argument is refused with one line and status 2, and Qt's own options still start the program.
 # Usage: command_line.sh BUILD_DIR VERSION
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/session.sh"
 build=$1
 version=$2
 

@@ -3,7 +3,8 @@
 # desktop entry and the AppStream metainfo validate, and cmake --install puts each where it belongs.
 # Usage: desktop_files.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/session.sh"
 source_dir=$1
 build=$2
 

@@ -17,9 +17,9 @@ if [ -z "${SCADIARIO_OWN_PIDS:-}" ]; then
         skip "no process namespace of its own for Orca (unshare needs root)"
     exec env SCADIARIO_OWN_PIDS=1 unshare --pid --fork --mount-proc "$0" "$@"
 fi
-source "$here/private_bus.sh"
-source "$here/session.sh"
-source "$here/x11.sh"
+source "$here/lib/private_bus.sh"
+source "$here/lib/session.sh"
+source "$here/lib/x11.sh"
 build=$1
 case=orca
 install_build "$build"

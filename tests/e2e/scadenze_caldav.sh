@@ -7,10 +7,10 @@
 # refused by vdirsyncer until --force-delete.
 # Usage: scadenze_caldav.sh BUILD_DIR radicale|xandikos
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/session.sh"
 build=$(cd "$1" && pwd)
 server=$2
-here=$(cd "$(dirname "$0")" && pwd)
 
 install_build "$build"
 program=$work/prefix/bin/scadiario-scadenze

@@ -9,8 +9,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-source "$here/session.sh"
-source "$here/user_manager.sh"
+source "$here/lib/session.sh"
+source "$here/lib/user_manager.sh"
 enter_user_manager_namespace "$build" "$@"
 
 config=$home/config

@@ -6,7 +6,8 @@
 # archive's edits.
 # Usage: scadenze_khal.sh BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/session.sh"
 build=$(cd "$1" && pwd)
 
 install_build "$build"

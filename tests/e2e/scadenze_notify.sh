@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 
-source "$here/session.sh"
+source "$here/lib/session.sh"
 if [ -z "${SCADENZE_ON_PRIVATE_BUS:-}" ]; then
     install_build "$build"
     cat >"$work/bus.conf" <<CONF

@@ -3,8 +3,9 @@
 # through node), libical, vobject, icalendar with recurring_ical_events, and khal.
 # Usage: scadenze_readers.sh BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
-source "$(dirname "$0")/../../scripts/lib/packages.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/session.sh"
+source "$here/../../scripts/lib/packages.sh"
 build=$(cd "$1" && pwd)
 
 ensure_packages "${READER_TEST_PACKAGES[@]}" || fail "the calendar readers cannot be installed"
@@ -21,6 +22,6 @@ mkdir -p "$npm_folder"
 
 install_build "$build"
 mkdir "$work/readers"
-/usr/bin/python3 "$(dirname "$0")/check_readers.py" "$work/prefix/bin/scadiario-scadenze" \
+/usr/bin/python3 "$here/check_readers.py" "$work/prefix/bin/scadiario-scadenze" \
     "$build/tests/due_dates" "$npm_folder/node_modules/ical.js" "$work/readers" ||
     fail "the readers do not show the due list's deadlines"

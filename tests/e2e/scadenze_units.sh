@@ -15,8 +15,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-source "$here/session.sh"
-source "$here/user_manager.sh"
+source "$here/lib/session.sh"
+source "$here/lib/user_manager.sh"
 service=scadiario-scadenze.service
 timer=scadiario-scadenze.timer
 

@@ -4,10 +4,10 @@
 # question box asks the compositor to keep it on the window.
 # Usage: wayland_session.sh BUILD_DIR
 set -euo pipefail
-here=$(dirname "$0")
+here=$(cd "$(dirname "$0")" && pwd)
 build=$1
-source "$here/private_bus.sh" # weston's socket goes in that runtime folder too
-source "$here/session.sh"
+source "$here/lib/private_bus.sh" # weston's socket goes in that runtime folder too
+source "$here/lib/session.sh"
 case=wayland
 install_build "$build"
 

@@ -4,8 +4,9 @@
 # the file meanwhile, a file size limit, and things that are not files in the archive's place.
 # Usage: x11_archive.sh BUILD_DIR wm|no-wm [CASE...], the cases being the functions below.
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
-source "$(dirname "$0")/x11.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/session.sh"
+source "$here/lib/x11.sh"
 build=$1
 mode=$2
 

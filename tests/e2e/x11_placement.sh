@@ -3,13 +3,14 @@
 # whole window fits the screen, else moved the least so that it is all on the screen.
 # Usage: x11_placement.sh BUILD_DIR
 set -euo pipefail
-source "$(dirname "$0")/session.sh"
-source "$(dirname "$0")/x11.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/session.sh"
+source "$here/lib/x11.sh"
 build=$1
 CAPTION="Scadiario   by Valtrenza  "
 
 install_build "$build"
-cp "$(dirname "$0")/../../examples/Scadiario.TXT" "$work/"
+cp "$here/../../examples/Scadiario.TXT" "$work/"
 
 # Opens the window on a screen of the size given, with or without openbox, with the scale given;
 # leaves the client area's place and size in x y w h, and the frame's extents in fl fr ft fb.

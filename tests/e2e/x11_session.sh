@@ -4,10 +4,10 @@
 # saved archive's bytes compared byte for byte.
 # Usage: x11_session.sh BUILD_DIR wm|no-wm
 set -euo pipefail
-here=$(dirname "$0")
-source "$here/private_bus.sh"
-source "$here/session.sh"
-source "$here/x11.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/private_bus.sh"
+source "$here/lib/session.sh"
+source "$here/lib/x11.sh"
 build=$1
 mode=$2
 case=$mode

@@ -1,6 +1,6 @@
 # What the tests in a real X server share, sourced after session.sh: the display, with or without a
 # window manager, and the program's windows found by their titles.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/xvfb.sh"
 
 # Starts Xvfb on a screen of the size given (1280x800 unless given) and, in mode wm, openbox;
 # both are stopped at the end.

@@ -105,7 +105,7 @@ prepare_namespace() {
     # The work folder, where the build is installed, and the source tree the tests read their
     # helpers from stay where they were (either may be under /tmp).
     local source_tree
-    source_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    source_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
     mount -t tmpfs -o mode=0755 tmpfs /run
     mkdir /run/work /run/source
     mount --bind "$work" /run/work
