@@ -1,10 +1,8 @@
 #include "ArchiveFile.h"
 #include "ArchiveWindow.h"
 #include "Fixtures.h"
-#include "Fonts.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
-#include "QtTranslations.h"
 #include "TinyDisk.h"
 #include "WindowHarness.h"
 
@@ -101,14 +99,8 @@ class TestWindow : public QObject, WindowHarness
     }
 
 private slots:
-    void initTestCase()
-    {
-        InstallQtTranslations();
-        RegisterFontSubstitutes();
-    }
-
+    void initTestCase() { SetUpTestCase(); }
     void init() { SetUp(); }
-
     void cleanup() { TearDown(); }
 
     void designBeforeLoading()

@@ -2,7 +2,6 @@
 // writing the file while the window is open, hostile files at start and a folder deleted meanwhile.
 #include "ArchiveFile.h"
 #include "Fixtures.h"
-#include "Fonts.h"
 #include "Messages.h"
 #include "WindowHarness.h"
 
@@ -44,8 +43,7 @@ class TestWindowArchive : public QObject, WindowHarness
     }
 
 private slots:
-    void initTestCase() { RegisterFontSubstitutes(); }
-
+    void initTestCase() { SetUpTestCase(); }
     void init() { SetUp(); }
     void cleanup() { TearDown(); }
 

@@ -3,8 +3,6 @@
 // characters the code page has stored as themselves, and keys typed ahead that answer no question.
 #include "ArchiveFile.h"
 #include "Fixtures.h"
-#include "Fonts.h"
-#include "QtTranslations.h"
 #include "WindowHarness.h"
 
 #include <QAccessible>
@@ -49,11 +47,7 @@ class TestWindowTyping : public QObject, WindowHarness
     void Finish() { Click(Ui().finishButton); }
 
 private slots:
-    void initTestCase()
-    {
-        InstallQtTranslations();
-        RegisterFontSubstitutes();
-    }
+    void initTestCase() { SetUpTestCase(); }
     void init() { SetUp(); }
     void cleanup() { TearDown(); }
 

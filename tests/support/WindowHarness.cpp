@@ -1,11 +1,19 @@
 #include "WindowHarness.h"
 
 #include "ArchiveFile.h"
+#include "Fonts.h"
+#include "QtTranslations.h"
 
 #include <QDir>
 #include <QTest>
 
 #include <algorithm>
+
+void WindowHarness::SetUpTestCase()
+{
+    InstallQtTranslations();
+    RegisterFontSubstitutes();
+}
 
 void WindowHarness::SetUp()
 {

@@ -20,6 +20,9 @@ Q_DECLARE_METATYPE(Column)
 class WindowHarness
 {
 protected:
+    // Qt's own texts in Italian and the design's fonts, as the program has them, for
+    // initTestCase().
+    void SetUpTestCase();
     // A fresh working folder and box watcher, for init().
     void SetUp();
     // Closes the window and removes the folder, for cleanup(); fails the test if a message box
