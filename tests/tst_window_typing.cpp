@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -24,6 +25,8 @@ QByteArray Line(const char *date, const char *description, const char *notice, c
 
 const QByteArray A = Line("01/01/2027", "Bollo auto Panda", "-5", "1 anno");
 const QByteArray B = Line("15/03/2027", "Revisione caldaia", "0", "2 anni");
+const QByteArray C = Line("30/06/2027", "Passaporto", "+1", "10 anni");
+const QByteArray D = Line("31/12/2027", "Tassa rifiuti", "-30", "1 anno");
 
 // The ground the window marks the characters past a field's width with.
 const QColor PAST_GROUND(255, 200, 200);
@@ -337,6 +340,79 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), "01/12/2027");
         QCOMPARE(QText(window->records().Field(Column::Dates, 2)), "01/12/2027");
         QCOMPARE(QText(window->records().Field(Column::Descriptions, 2)), QString());
+    }
+
+    // An access key acts at once, in the window and in its boxes: the keys typed right after it, at
+    // a typist's speed or faster, meet what it made.
+    void accessKeyActsAtOnce_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("msPerKey");
+        for (const char *keys : {"Alt+A, a date", "Alt+N on +, Return", "Alt+F, a letter",
+                                 "N in the question, Return", "Alt+C in the box, Return"})
+            for (const int ms : {20, 60, 150})
+                QTest::newRow(qPrintable(QString("%1, %2 ms a key").arg(keys).arg(ms)))
+                    << keys << ms;
+    }
+    void accessKeyActsAtOnce()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, msPerKey);
+        const auto returnAfter = [this, msPerKey] {
+            QTimer::singleShot(msPerKey, window.get(),
+                               [this] { QTest::keyClick(KeyboardFocus(), Qt::Key_Return); });
+        };
+        if (keys == "Alt+C in the box, Return") {
+            boxes->Answer([&](QMessageBox *box) {
+                QTest::keyClick(box->focusWidget(), Qt::Key_C, Qt::AltModifier);
+                returnAfter();
+            });
+            Open();
+            QTRY_COMPARE(Ui().positionBox->text(), " 1/ 1"); // the Return reached "Aggiungi"
+            QCOMPARE(EndStatus(), -1);
+            QCOMPARE(ReadBytes(Archive()), QByteArray());
+            return;
+        }
+        QVERIFY(WriteBytes(Archive(), A + B + C + D));
+        Open();
+        if (keys == "Alt+A, a date") {
+            QTest::mouseClick(Ui().renewalBox, Qt::LeftButton);
+            QTest::keyClick(Ui().renewalBox, Qt::Key_End);
+            QTest::keyClick(KeyboardFocus(), Qt::Key_A, Qt::AltModifier);
+            TypeAtFocus("01/12/2027", msPerKey);
+            QCOMPARE(Ui().positionBox->text(), " 5/ 5");
+            QCOMPARE(QText(window->records().Field(Column::Renewals, 1)), "1 anno");
+            QCOMPARE(QText(window->records().Field(Column::Dates, 5)), "01/12/2027");
+        } else if (keys == "Alt+N on +, Return") {
+            Click(Ui().nextButton);
+            Click(Ui().nextButton); // record 3, the focus on "+"
+            boxes->PressKey(Qt::Key_Return);
+            returnAfter();
+            QTest::keyClick(Ui().nextButton, Qt::Key_N, Qt::AltModifier);
+            QTRY_COMPARE(boxes->Pending(), 0);
+            QCOMPARE(Ui().positionBox->text(), " 3/ 3");
+            QCOMPARE(Ui().descriptionBox->text(), "Tassa rifiuti"); // record 3 went, not 4
+        } else if (keys == "Alt+F, a letter") {
+            QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+            QTest::keyClick(Ui().descriptionBox, Qt::Key_End);
+            boxes->PressKey(Qt::Key_Return);
+            QTimer::singleShot(msPerKey, window.get(),
+                               [this] { QTest::keyClick(KeyboardFocus(), 'x'); });
+            QTest::keyClick(Ui().descriptionBox, Qt::Key_F, Qt::AltModifier);
+            QTRY_COMPARE(EndStatus(), 0);
+            QCOMPARE(ReadBytes(Archive()), A + B + C + D);
+        } else {
+            QTest::mouseClick(Ui().dateBox, Qt::LeftButton);
+            boxes->Answer([&](QMessageBox *box) {
+                QTest::keyClick(box->focusWidget(), Qt::Key_N);
+                returnAfter();
+            });
+            QTest::keyClick(Ui().dateBox, Qt::Key_N, Qt::AltModifier);
+            QTRY_COMPARE(boxes->Pending(), 0);
+            QTest::qWait(200);
+            QCOMPARE(boxes->seen.size(), 1);
+            QCOMPARE(window->records().Count(), 4); // No kept the record
+        }
     }
 
     // Keys and clicks that reach a box before it has been on the screen for a moment answer

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "QtTranslations.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 
@@ -57,6 +58,21 @@ void WindowHarness::Type(QLineEdit *box, const QString &text)
 {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
+}
+
+QWidget *WindowHarness::KeyboardFocus() const
+{
+    if (QWidget *box = QApplication::activeModalWidget(); box && box->isVisible())
+        return box->focusWidget() ? box->focusWidget() : box;
+    return window->focusWidget() ? window->focusWidget() : window.get();
+}
+
+void WindowHarness::TypeAtFocus(const QString &text, int msPerKey)
+{
+    for (const QChar c : text) {
+        QTest::qWait(msPerKey);
+        QTest::keyClick(KeyboardFocus(), c.toLatin1());
+    }
 }
 
 void WindowHarness::Click(QPushButton *button)

@@ -40,6 +40,10 @@ protected:
 
     // Replaces the text of a field as a user does: select all, then type.
     void Type(QLineEdit *box, const QString &text);
+    // Where the keyboard sends a key now: the focus in the box on show, or else in the window.
+    QWidget *KeyboardFocus() const;
+    // Types text as the keyboard does, each key after msPerKey to wherever the focus is by then.
+    void TypeAtFocus(const QString &text, int msPerKey);
     void Click(QPushButton *button);
     void Click(Button button) { Click(Ui().*button); }
 
