@@ -207,9 +207,12 @@ new_archive() {
 }
 
 # 9. Typing on past "Rinnovo di", at a human pace and faster: Tab reaches "Fine", Space opens its
-# question, and the letters that follow answer nothing; the question waits for its answer.
+# question, and the keys that follow, meant for a new record, run on past the half second (Tab to
+# No, Space on it, the n of "Rinnovo"): they answer nothing, and the question waits for its answer
+# after a pause.
 typeahead() {
-    for delay in 150 20; do
+    local stream=$' nota\tRinnovo patente\t \tRinnovo patente\t '
+    for delay in 150 60 20; do
         case="$mode: typeahead, ${delay} ms a key"
         mkdir -p "$work/ahead$delay"
         printf '%s\r\n' "$A" >"$work/ahead$delay/Scadiario.TXT"
@@ -217,8 +220,8 @@ typeahead() {
         await_main_window
         click $RENEWAL
         xdotool key End Tab
-        xdotool type --delay "$delay" " nota"
-        sleep 1
+        xdotool type --delay "$delay" "$stream"
+        sleep 0.2
         alive || fail "the keys typed ahead ended the program"
         find_window "Termina il programma" >/dev/null || fail "the keys typed ahead answered"
         answer "Termina il programma" Return

@@ -68,6 +68,8 @@ void MessageBoxes::Poll()
         return;
     if (box != watching) {
         watching = box;
+        // Ahead of the box's own guard, which holds back the keys it takes for typed ahead.
+        QCoreApplication::instance()->installEventFilter(this);
         onScreen.invalidate();
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         if (box->defaultButton())

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -67,12 +68,13 @@ QWidget *WindowHarness::KeyboardFocus() const
     return window->focusWidget() ? window->focusWidget() : window.get();
 }
 
-void WindowHarness::TypeAtFocus(const QString &text, int msPerKey)
+void WindowHarness::TypeAhead(const QString &keys, int msPerKey)
 {
-    for (const QChar c : text) {
-        QTest::qWait(msPerKey);
-        QTest::keyClick(KeyboardFocus(), c.toLatin1());
-    }
+    // A timer of its own for each key, so that none waits for the one before.
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        QTimer::singleShot(int(i + 1) * msPerKey, window.get(), [this, key = keys[i].toLatin1()] {
+            QTest::keyClick(KeyboardFocus(), key);
+        });
 }
 
 void WindowHarness::Click(QPushButton *button)
