@@ -1,6 +1,6 @@
+#include "ArchiveWindow.h"
 #include "CommandLine.h"
 #include "Fonts.h"
-#include "Form1.h"
 #include "QtTranslations.h"
 #include "WindowIcon.h"
 
@@ -25,10 +25,10 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(WindowIcon());
     QGuiApplication::setDesktopFileName("org.scadiario.Scadiario"); // the Wayland app id
 
-    Form1 form;
+    ArchiveWindow window;
     // Queued: the loop ends once the handler that asked for the end has returned.
-    QObject::connect(&form, &Form1::programEnded, &app, &QCoreApplication::exit,
+    QObject::connect(&window, &ArchiveWindow::programEnded, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);
-    form.show();
+    window.show();
     return app.exec();
 }

@@ -38,8 +38,6 @@ QString LoadFailed(const LoadResult &result, const QString &folder);
 QString RecordsLeftOut(qsizetype count);
 QString SaveFailed(const SaveResult &result, const QString &folder);
 QString ArchiveFull();
-// A field's tooltip and accessible description while its text is longer than the archive keeps.
-QString TextPastWidth(qsizetype width, qsizetype past);
 QString TextsCut(const QList<TextToCut> &texts);
 QString RecordsDropped(qsizetype count);
 QString CreateFailed(const std::string &detail, const QString &folder);

@@ -71,16 +71,6 @@ QString ArchiveFull()
         .arg(RecordTable::MAX_RECORDS);
 }
 
-QString TextPastWidth(qsizetype width, qsizetype past)
-{
-    const QString cut = past == 1
-                            ? QStringLiteral("l'ultimo carattere non sarà memorizzato")
-                            : QStringLiteral("gli ultimi %1 non saranno memorizzati").arg(past);
-    return QStringLiteral("Testo troppo lungo: l'archivio conserva %1 caratteri, %2.")
-        .arg(width)
-        .arg(cut);
-}
-
 QString TextsCut(const QList<TextToCut> &texts)
 {
     constexpr qsizetype LISTED = 10;
