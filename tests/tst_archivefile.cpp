@@ -690,6 +690,33 @@ private slots:
                  QStringList{ARCHIVE_FILE_NAME});
     }
 
+    // A new archive is made only where there is none: whatever appeared there since the program
+    // looked is kept, a link's file too, and a link to nothing makes no file.
+    void createEmptyArchiveReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link to a file") << "link";
+        QTest::newRow("a link to nothing") << "dangling";
+    }
+    void createEmptyArchiveReplacesNothing()
+    {
+        QFETCH(QString, there);
+        if (there == "file")
+            QVERIFY(WriteBytes(archive, THREE_RECORDS));
+        if (there == "link" || there == "dangling")
+            QVERIFY(QFile::link("other.txt", ARCHIVE_FILE_NAME));
+        if (there == "link")
+            QVERIFY(WriteBytes("other.txt", THREE_RECORDS));
+        const bool created = CreateEmptyArchive().empty();
+        QCOMPARE(created, there.isEmpty());
+        QCOMPARE(ReadBytes(archive), there.isEmpty()       ? QByteArray()
+                                     : there == "dangling" ? QByteArray("<unreadable>")
+                                                           : THREE_RECORDS);
+        QCOMPARE(QFile::exists("other.txt"), there == "link");
+    }
+
     // The working folder is deleted while the program runs: no retry can succeed, and the error
     // says why.
     void workingFolderDeleted()

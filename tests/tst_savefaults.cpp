@@ -1,4 +1,5 @@
 #include "ArchiveFile.h"
+#include "ChildFaults.h"
 #include "Ext4Disk.h"
 #include "Fixtures.h"
 #include "TinyDisk.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -152,6 +154,74 @@ private slots:
         QCOMPARE(waitpid(child, &waited, 0), child);
         QVERIFY(WIFEXITED(waited));
         QCOMPARE(WEXITSTATUS(waited), int(SaveError::FileTooLarge));
+        QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ARCHIVE_FILE_NAME});
+    }
+
+    // A save killed midway (here by the system, at a file size limit, as SIGXFSZ does by default)
+    // leaves the old archive and nothing beside it: the new file has no name until it is whole.
+    void saveKilledMidwayLeavesNoTemporaryFile()
+    {
+        QTemporaryDir dir;
+        if (!TakesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no file without a name");
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
+        const int status = RunInChild([&] {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit tight{4096, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &tight);
+            SaveArchive(Records(999), NativePath(archive));
+            return 0;
+        });
+        QCOMPARE(status, 128 + SIGXFSZ);
+        QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ARCHIVE_FILE_NAME});
+    }
+
+    // Without /proc the file made without a name cannot be given one: the save goes on with a file
+    // named from the start, and succeeds.
+    void saveWithoutProc()
+    {
+        QTemporaryDir dir;
+        if (!TakesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no file without a name");
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
+        const int status = RunInChild([&] {
+            if (!HideProc())
+                return 77;
+            return int(SaveArchive(Records(2), NativePath(archive)).error);
+        });
+        if (status == 77)
+            QSKIP("a mount namespace of its own needs root");
+        QCOMPARE(status, int(SaveError::None));
+        QCOMPARE(ReadBytes(archive),
+                 QByteArray("01/01/2027Scadenza 1                         -5 1 anno      \r\n"
+                            "01/01/2027Scadenza 2                         -5 1 anno      \r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ARCHIVE_FILE_NAME});
+    }
+
+    // A new file whose close fails (as on a network file system, where that is when the data is
+    // sent) may not hold the bytes: the save fails and the old archive stays.
+    void failedCloseOfTheNewFile()
+    {
+        QTemporaryDir dir;
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
+        const int status = RunInChild([&] {
+            if (!FailCloseOfNextDescriptor(EIO))
+                return 77;
+            return int(SaveArchive(Records(2), NativePath(archive)).error);
+        });
+        if (status == 77)
+            QSKIP("no seccomp filter can be installed here");
+        QCOMPARE(status, int(SaveError::WriteFailed));
         QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{ARCHIVE_FILE_NAME});

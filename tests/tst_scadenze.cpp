@@ -234,6 +234,8 @@ private slots:
             << NULLA_PROBLEM;
         QTest::newRow("version") << QStringList{"--version"} << 0 << "scadiario-scadenze 1.0.0\n"
                                  << "";
+        QTest::newRow("version, short") << QStringList{"-v"} << 0 << "scadiario-scadenze 1.0.0\n"
+                                        << "";
         const QString help = " Per l'aiuto: scadiario-scadenze --help\n";
         QTest::newRow("unknown option")
             << QStringList{"--domani"} << 2 << ""
