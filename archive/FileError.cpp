@@ -1,20 +1,17 @@
 #include "FileError.h"
 
 #include <sys/stat.h>
+#include <utility>
 
 FileKind KindOf(unsigned mode)
 {
-    if (S_ISREG(mode))
-        return FileKind::Regular;
-    if (S_ISDIR(mode))
-        return FileKind::Folder;
-    if (S_ISFIFO(mode))
-        return FileKind::Fifo;
-    if (S_ISCHR(mode))
-        return FileKind::CharacterDevice;
-    if (S_ISBLK(mode))
-        return FileKind::BlockDevice;
-    if (S_ISSOCK(mode))
-        return FileKind::Socket;
+    constexpr std::pair<unsigned, FileKind> KINDS[] = {
+        {S_IFREG, FileKind::Regular},     {S_IFDIR, FileKind::Folder},
+        {S_IFIFO, FileKind::Fifo},        {S_IFCHR, FileKind::CharacterDevice},
+        {S_IFBLK, FileKind::BlockDevice}, {S_IFSOCK, FileKind::Socket},
+    };
+    for (const auto &[type, kind] : KINDS)
+        if ((mode & S_IFMT) == type)
+            return kind;
     return FileKind::Other;
 }
