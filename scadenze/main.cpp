@@ -1,9 +1,9 @@
 // scadiario-scadenze: the reminders of the archive that fall due, as a list, a calendar file or a
 // desktop notification. It only ever reads the archive.
-#include "ArchiveErrors.h"
 #include "ArchiveFile.h"
 #include "Calendar.h"
 #include "CommandLine.h"
+#include "DescribeError.h"
 #include "DueList.h"
 #include "ExitStatus.h"
 #include "Notification.h"
@@ -74,11 +74,10 @@ bool WriteCalendar(const std::string &path, const std::string &bytes)
         return true;
     }
     // A device or a FIFO (/dev/stdout, a pipe to another program) is written to, never replaced.
-    const ReplaceResult written = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
-    if (written.error == ReplaceError::None)
+    const FileError failed = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
+    if (!failed.failed())
         return true;
-    Complain("non riesco a scrivere il calendario in \"" + path + "\" (" +
-             DescribeReplaceError(written) + ")");
+    Complain("non riesco a scrivere il calendario in \"" + path + "\": " + DescribeError(failed));
     return false;
 }
 
@@ -98,9 +97,9 @@ std::optional<Interpretation> ReadReminders(const std::string &folder)
     // add 7% to a run.
     static RecordTable *const table = new RecordTable;
     const LoadResult loaded = LoadArchive(*table, ArchivePath(folder));
-    if (loaded.error != LoadError::None) {
+    if (loaded.error.failed()) {
         Complain(std::string("non riesco ad aprire l'archivio \"") + ARCHIVE_FILE_NAME +
-                 "\" nella cartella " + AbsolutePath(folder) + ": " + DescribeLoadError(loaded));
+                 "\" nella cartella " + AbsolutePath(folder) + ": " + DescribeError(loaded.error));
         return std::nullopt;
     }
     if (loaded.recordsLeftOut > 0) {

@@ -56,9 +56,9 @@ private slots:
         if (!full.disk.mounted())
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(full.Fill());
-        const SaveResult result = SaveArchive(Records(999), NativePath(full.archive));
-        QCOMPARE(result.error, SaveError::DiskFull);
-        QVERIFY(!result.detail.empty());
+        const FileError result = SaveArchive(Records(999), NativePath(full.archive));
+        QCOMPARE(result.step, FileError::Step::Write);
+        QCOMPARE(result.number, ENOSPC);
         QCOMPARE(ReadBytes(full.archive), full.old);
         QStringList left = QDir(full.dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
@@ -75,8 +75,8 @@ private slots:
         QVERIFY(full.Fill());
         QVERIFY(QFile::setPermissions(full.archive, QFile::Permissions(0x6666)));
         const int status = RunUnprivileged(
-            [&] { return int(SaveArchive(Records(999), NativePath(full.archive)).error); });
-        QCOMPARE(status, int(SaveError::DiskFull));
+            [&] { return ExitStatusOf(SaveArchive(Records(999), NativePath(full.archive))); });
+        QCOMPARE(status, ENOSPC);
         QCOMPARE(ReadBytes(full.archive), full.old);
     }
 
@@ -120,8 +120,10 @@ private slots:
         {
         };
         QCOMPARE(stat(QFile::encodeName(file), &before), 0);
-        const auto save = [&] { return int(SaveArchive(Records(2), NativePath(archive)).error); };
-        QCOMPARE(how == "in place" ? RunUnprivileged(save) : save(), int(SaveError::None));
+        const auto save = [&] {
+            return ExitStatusOf(SaveArchive(Records(2), NativePath(archive)));
+        };
+        QCOMPARE(how == "in place" ? RunUnprivileged(save) : save(), 0);
         struct stat saved
         {
         };
@@ -148,12 +150,12 @@ private slots:
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit tight{4096, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &tight);
-            _exit(int(SaveArchive(Records(999), NativePath(archive)).error));
+            _exit(ExitStatusOf(SaveArchive(Records(999), NativePath(archive))));
         }
         int waited = 0;
         QCOMPARE(waitpid(child, &waited, 0), child);
         QVERIFY(WIFEXITED(waited));
-        QCOMPARE(WEXITSTATUS(waited), int(SaveError::FileTooLarge));
+        QCOMPARE(WEXITSTATUS(waited), EFBIG);
         QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{ARCHIVE_FILE_NAME});
@@ -195,11 +197,11 @@ private slots:
         const int status = RunInChild([&] {
             if (!HideProc())
                 return 77;
-            return int(SaveArchive(Records(2), NativePath(archive)).error);
+            return ExitStatusOf(SaveArchive(Records(2), NativePath(archive)));
         });
         if (status == 77)
             QSKIP("a mount namespace of its own needs root");
-        QCOMPARE(status, int(SaveError::None));
+        QCOMPARE(status, 0);
         QCOMPARE(ReadBytes(archive),
                  QByteArray("01/01/2027Scadenza 1                         -5 1 anno      \r\n"
                             "01/01/2027Scadenza 2                         -5 1 anno      \r\n"));
@@ -217,11 +219,11 @@ private slots:
         const int status = RunInChild([&] {
             if (!FailCloseOfNextDescriptor(EIO))
                 return 77;
-            return int(SaveArchive(Records(2), NativePath(archive)).error);
+            return ExitStatusOf(SaveArchive(Records(2), NativePath(archive)));
         });
         if (status == 77)
             QSKIP("no seccomp filter can be installed here");
-        QCOMPARE(status, int(SaveError::WriteFailed));
+        QCOMPARE(status, EIO);
         QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{ARCHIVE_FILE_NAME});

@@ -626,7 +626,8 @@ private slots:
         const Run run = Start({"--date", "10/01/2027", "--ics", calendar});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(QString::fromUtf8("non riesco a scrivere il calendario in \"") +
-                                  calendar + "\" (il disco è pieno"),
+                                  calendar +
+                                  "\": Il disco è pieno. (Spazio esaurito sul dispositivo)"),
                  qPrintable(run.err));
         QCOMPARE(ReadBytes(calendar), before);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -650,7 +651,8 @@ private slots:
         const Run run = Start({"--date", "10/01/2027", "--ics", calendar}, {.inChild = limited});
         QVERIFY2(run.status == 1, qPrintable(QString::number(run.status) + " " + run.err));
         QVERIFY2(run.err.contains("non riesco a scrivere il calendario in \"" + calendar +
-                                  "\" (il file supererebbe il limite alla dimensione dei file"),
+                                  "\": Il file supera il limite alla dimensione dei file imposto a "
+                                  "questo programma. (File troppo grande)"),
                  qPrintable(run.err));
         QCOMPARE(ReadBytes(calendar), before);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
