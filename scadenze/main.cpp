@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "DescribeError.h"
 #include "DueList.h"
+#include "ExitStatus.h"
 #include "Notification.h"
 #include "Paths.h"
 #include "Reminders.h"
@@ -18,9 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The systemd units rely on these: 75 (EX_TEMPFAIL) is tried again later, 1 and 2 are not.
-enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2, NOT_YET_DELIVERABLE = 75 };
 
 int StatusOf(const Notification::Result &result)
 {
@@ -201,16 +199,7 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> arguments(argv, argv + argc);
     const CommandLine command = ParseCommandLine(arguments);
-    switch (command.action) {
-    case CommandLine::Action::Help:
-    case CommandLine::Action::Version:
-        Print(stdout, command.text);
-        return StandardOutputWritten() ? SUCCESS : FAILURE;
-    case CommandLine::Action::BadUsage:
-        Complain(command.text);
-        return BAD_USAGE;
-    case CommandLine::Action::Run:
-        break;
-    }
+    if (command.action != CommandAction::Run)
+        return AnswerCommand(PROGRAM_NAME, command);
     return Run(command.options);
 }
