@@ -492,15 +492,96 @@ private slots:
         QCOMPARE(ReadBytes(Archive()), A + B);
     }
 
-    void closingDoesNotAskOrStore()
+    // Closed by the window system (its close button, Alt+F4) with changes not stored, the window
+    // asks what "Fine" asks, with a way back; with nothing changed it closes at once.
+    void closing_data()
     {
-        WriteArchive(A);
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("answer"); // empty: no question
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray edited = Line("01/01/2027", "Bollo moto", "-5", "1 anno");
+        QTest::newRow("nothing changed") << "nothing"
+                                         << "" << true << A + B;
+        QTest::newRow("typed, then typed back") << "typed back"
+                                                << "" << true << A + B;
+        QTest::newRow("browsed to record 2") << "browsed"
+                                             << "" << true << A + B;
+        QTest::newRow("typed, Sì by Return") << "typed"
+                                             << "Return" << true << edited + B;
+        QTest::newRow("typed, No by N") << "typed"
+                                        << "N" << true << A + B;
+        QTest::newRow("typed, No by mouse") << "typed"
+                                            << "click No" << true << A + B;
+        QTest::newRow("typed, Escape") << "typed"
+                                       << "Escape" << false << A + B;
+        QTest::newRow("typed, the box's close button") << "typed"
+                                                       << "close" << false << A + B;
+        QTest::newRow("typed, back by mouse") << "typed"
+                                              << "click back" << false << A + B;
+        QTest::newRow("typed, back by T") << "typed"
+                                          << "T" << false << A + B;
+        QTest::newRow("a record added, Sì") << "added"
+                                            << "Return" << true << A + B + Line("", "", "", "");
+        QTest::newRow("a record deleted, Sì") << "deleted"
+                                              << "Return" << true << B;
+    }
+    void closing()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(QByteArray, stored);
+        WriteArchive(A + B);
         Open();
-        Type(Ui().descriptionBox, "lost");
-        QVERIFY(window->close());
-        QVERIFY(boxes->seen.isEmpty());
-        QVERIFY(ended->isEmpty());
-        QCOMPARE(ReadBytes(Archive()), A);
+        if (change == "typed" || change == "typed back")
+            Type(Ui().descriptionBox, "Bollo moto");
+        if (change == "typed back")
+            Type(Ui().descriptionBox, "Bollo auto");
+        if (change == "browsed")
+            Click(Ui().nextButton);
+        if (change == "added")
+            Click(Ui().addButton);
+        if (change == "deleted") {
+            boxes->PressKey(Qt::Key_Return);
+            Click(Ui().deleteButton);
+        }
+        const qsizetype before = boxes->seen.size();
+        if (!answer.isEmpty())
+            boxes->Answer([answer](QMessageBox *box) {
+                if (answer == "close") {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(box->windowHandle(), &close);
+                } else if (answer.startsWith("click")) {
+                    QAbstractButton *button =
+                        box->button(answer.endsWith("No") ? QMessageBox::No : QMessageBox::Cancel);
+                    QTest::mouseClick(button, Qt::LeftButton);
+                } else {
+                    const std::map<QString, int> keys{{"Return", Qt::Key_Return},
+                                                      {"N", Qt::Key_N},
+                                                      {"T", Qt::Key_T},
+                                                      {"Escape", Qt::Key_Escape}};
+                    MessageBoxes::KeyTo(box, keys.at(answer));
+                }
+            });
+        // As the window system asks a window to close.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QCOMPARE(boxes->seen.size() - before, answer.isEmpty() ? 0 : 1);
+        if (!answer.isEmpty()) {
+            const MessageBoxes::Seen &asked = boxes->seen.last();
+            QCOMPARE(asked.title, "Termina il programma");
+            QCOMPARE(asked.text, "Memorizzo i nuovi dati ? ");
+            QCOMPARE(asked.defaultButton, QMessageBox::Yes);
+            QStringList buttons = asked.buttonTexts;
+            buttons.sort();
+            QCOMPARE(buttons, QStringList({"&No", "&Sì", "&Torna alla finestra"}));
+        }
+        QCOMPARE(window->isVisible(), !closed);
+        QCOMPARE(ReadBytes(Archive()), stored);
+        if (!closed)
+            QCOMPARE(Ui().descriptionBox->text(), "Bollo moto"); // the edit is still there
     }
 
     void positionTextIsNotStored()

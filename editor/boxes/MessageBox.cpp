@@ -45,6 +45,21 @@ bool Ask(QWidget *parent, const QString &prompt, const char *title,
     return question.exec() == QMessageBox::Yes;
 }
 
+QMessageBox::StandardButton AskOrGoBack(QWidget *parent, const QString &prompt, const char *title,
+                                        const char *back)
+{
+    QMessageBox question(QMessageBox::NoIcon, title, prompt,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    question.setTextFormat(Qt::PlainText);
+    question.button(QMessageBox::Cancel)->setText(back);
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::Cancel);
+    new DeliberateAnswer(&question);
+    ClickAtOnceOnAccessKeys(&question);
+    ShowWholeTitle(question);
+    return QMessageBox::StandardButton(question.exec());
+}
+
 bool Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text, const char *offer)
 {
     QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Ok, parent);

@@ -16,6 +16,12 @@ namespace MessageBox {
 bool Ask(QWidget *parent, const QString &prompt, const char *title,
          QMessageBox::StandardButton preferred = QMessageBox::Yes);
 
+// The same question with a way back, a third button of that caption, which Escape and the box's
+// close button press too: what to do before the window closes. Returns Yes, No, or Cancel for the
+// way back.
+QMessageBox::StandardButton AskOrGoBack(QWidget *parent, const QString &prompt, const char *title,
+                                        const char *back);
+
 // Tells the user something, with OK as the default and Escape button and, where offer is given,
 // a button of that caption that only a click or its access key presses. Returns whether it was.
 bool Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text,

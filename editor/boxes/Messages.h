@@ -13,6 +13,9 @@ inline constexpr char DELETE_TITLE[] = "Annullo il Scadiario";
 inline constexpr char STORE_PROMPT[] = "Memorizzo i nuovi dati ? ";
 inline constexpr char STORE_TITLE[] = "Termina il programma";
 
+// The way back to the window when it is closed with changes not stored.
+inline constexpr char BACK_TO_WINDOW[] = "&Torna alla finestra";
+
 inline constexpr char PROGRAM_TITLE[] = "Scadiario";
 
 // Asked at "Fine", after Yes, when another program has changed the file since it was loaded.

@@ -13,10 +13,13 @@
 #include "TextPastWidth.h"
 #include "Utf16.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSessionManager>
 
 ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
 {
@@ -40,6 +43,9 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
     connect(ui.previousButton, &QPushButton::clicked, this, &ArchiveWindow::onPrevious);
     connect(ui.addButton, &QPushButton::clicked, this, &ArchiveWindow::onAdd);
     connect(ui.deleteButton, &QPushButton::clicked, this, &ArchiveWindow::onDelete);
+    // Direct: the session manager waits for the answer before it ends the session.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &ArchiveWindow::onLogout,
+            Qt::DirectConnection);
 
     ui.dateBox->setFocus();
 }
@@ -73,6 +79,7 @@ void ArchiveWindow::loadArchive()
     if (loaded.error.failed())
         return failToLoad(loaded.error);
     loadedBytes = loaded.fingerprint;
+    storedRecords = DigestRecords(table);
     recordsLeftOut = loaded.recordsLeftOut;
     showRecord();
     if (loaded.recordsLeftOut > 0)
@@ -143,6 +150,56 @@ void ArchiveWindow::onFinish()
 {
     if (!MessageBox::Ask(this, Messages::STORE_PROMPT, Messages::STORE_TITLE) || storeArchive())
         endProgram(0);
+}
+
+// Closing the window (its close button, Alt+F4, the window manager) with changes not yet stored
+// asks what "Fine" asks, with a way back to the window. With nothing changed it closes at once.
+void ArchiveWindow::closeEvent(QCloseEvent *event)
+{
+    if (logoutAnswered || !hasChanges())
+        return QWidget::closeEvent(event);
+    event->ignore();
+    switch (MessageBox::AskOrGoBack(this, Messages::STORE_PROMPT, Messages::STORE_TITLE,
+                                    Messages::BACK_TO_WINDOW)) {
+    case QMessageBox::Yes:
+        if (storeArchive())
+            endProgram(0);
+        break;
+    case QMessageBox::No:
+        endProgram(0);
+        break;
+    default:
+        break;
+    }
+}
+
+// The desktop's logout asks the same, where the session manager lets the program ask; the way back
+// cancels the logout. Where it does not, nothing is stored that the user has not said to store.
+void ArchiveWindow::onLogout(QSessionManager &session)
+{
+    if (logoutAnswered || !hasChanges() || !session.allowsInteraction())
+        return;
+    switch (MessageBox::AskOrGoBack(this, Messages::STORE_PROMPT, Messages::STORE_TITLE,
+                                    Messages::BACK_TO_WINDOW)) {
+    case QMessageBox::Yes:
+        logoutAnswered = storeArchive();
+        break;
+    case QMessageBox::No:
+        logoutAnswered = true;
+        break;
+    default:
+        break;
+    }
+    session.release();
+    if (!logoutAnswered)
+        session.cancel();
+}
+
+// Whether the records differ from those in the file: the program ends once it has stored them, so
+// that is since they were loaded.
+bool ArchiveWindow::hasChanges() const
+{
+    return loadStarted && isEnabled() && DigestRecords(table) != storedRecords;
 }
 
 void ArchiveWindow::onNext()

@@ -3,12 +3,15 @@
 #include "ArchiveFile.h"
 #include "FieldWidth.h"
 #include "RecordTable.h"
+#include "RecordsDigest.h"
 #include "WindowControls.h"
 
 #include <QMessageBox>
 #include <QWidget>
 
 #include <functional>
+
+class QSessionManager;
 
 // The program's one window: the fields of the record on show, and the five record commands.
 class ArchiveWindow : public QWidget
@@ -28,6 +31,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void loadArchiveOnce();
@@ -39,6 +43,8 @@ private:
     void storeField(Column column, const QString &text);
 
     void onFinish();
+    void onLogout(QSessionManager &session);
+    bool hasChanges() const;
     void onNext();
     void onPrevious();
     void onAdd();
@@ -53,6 +59,8 @@ private:
     ArchiveFingerprint loadedBytes; // the file as it was loaded, to tell another program's change
     qsizetype recordsLeftOut = 0;   // past the table's room: storing drops them
     bool loadStarted = false;       // the first showing or activation has loaded the archive
+    RecordsDigest storedRecords;    // the records as the file holds them, loaded or stored since
+    bool logoutAnswered = false;    // the window may close without asking: the logout has asked
 
     WindowControls ui;
 };
