@@ -132,12 +132,19 @@ type_text "Caldaia nuova"
 keys alt+a                   # a new record 4
 click $TEXT1
 type_text "01/12/2027"
+# Pasted over two lines, the line break becomes a space, and the paste is one step of the field's
+# undo: Ctrl+Z brings back the date it replaced.
+clipboard() {
+    printf "$1" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 0.3
+}
+clipboard '01/12\n2028'
+keys ctrl+a ctrl+v ctrl+z
 click $TEXT2
-# Pasted over two lines: the line break becomes a space.
-printf 'Rinnovo\npatente' | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.3
-keys ctrl+v
+clipboard 'Rinnovo\npatente'
+# Undone and redone with Ctrl+Y, as Ctrl+Shift+Z does.
+keys ctrl+v ctrl+z ctrl+y
 keys Tab Tab Tab             # to "Fine"
 keys Return
 await find_window "Termina il programma" || fail "Return on Fine did not ask"
