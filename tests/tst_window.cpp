@@ -421,20 +421,25 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("about"); // what a screen reader is told of the question
         QTest::newRow("No by mouse keeps the record")
             << 2 << "No by mouse"
             << QStringList{"edited", "Revisione caldaia", "0", "2 anni", " 2/ 3"}
-            << Line("edited", "Revisione caldaia", "0", "2 anni");
+            << Line("edited", "Revisione caldaia", "0", "2 anni")
+            << "Il record da annullare è il 2/ 3, edited, Revisione caldaia.";
         QTest::newRow("No by Tab and Return keeps the record")
             << 2 << "No by Tab and Return"
             << QStringList{"edited", "Revisione caldaia", "0", "2 anni", " 2/ 3"}
-            << Line("edited", "Revisione caldaia", "0", "2 anni");
+            << Line("edited", "Revisione caldaia", "0", "2 anni")
+            << "Il record da annullare è il 2/ 3, edited, Revisione caldaia.";
         QTest::newRow("Yes in the middle")
             << 2 << "Yes by Return"
-            << QStringList{"30/06/2027", "Passaporto", "+1", "10 anni", " 2/ 2"} << C;
+            << QStringList{"30/06/2027", "Passaporto", "+1", "10 anni", " 2/ 2"} << C
+            << "Il record da annullare è il 2/ 3, edited, Revisione caldaia.";
         QTest::newRow("Yes on the last, by its access key")
             << 3 << "Yes by S"
-            << QStringList{"15/03/2027", "Revisione caldaia", "0", "2 anni", " 2/ 2"} << B;
+            << QStringList{"15/03/2027", "Revisione caldaia", "0", "2 anni", " 2/ 2"} << B
+            << "Il record da annullare è il 3/ 3, edited, Passaporto.";
     }
     void deleting()
     {
@@ -442,6 +447,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QStringList, shown);
         QFETCH(QByteArray, stored);
+        QFETCH(QString, about);
         WriteArchive(A + B + C);
         Open();
         while (Ui().positionBox->text() != QString(" %1/ 3").arg(at))
@@ -454,6 +460,7 @@ private slots:
         QCOMPARE(boxes->seen.first().text, "Sei sicuro ? ");
         QCOMPARE(boxes->seen.first().icon, QMessageBox::NoIcon);
         QCOMPARE(boxes->seen.first().defaultButton, QMessageBox::Yes);
+        QCOMPARE(boxes->seen.first().description, about);
         QCOMPARE(Shown(), shown);
         boxes->PressKey(Qt::Key_Return);
         Click(Ui().finishButton);

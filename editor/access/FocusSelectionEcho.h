@@ -6,3 +6,15 @@
 // call on, a box's selection and caret reach screen readers only while it holds the focus and its
 // focus has been announced. Called once.
 void QuietFocusSelections();
+
+// While it lives, the text that the window puts into the box with the focus to show another record
+// reaches screen readers as the box's value only, not as text typed, which they would read out
+// again beside the record's news.
+class QuietRecordChange
+{
+public:
+    QuietRecordChange();
+    ~QuietRecordChange();
+    QuietRecordChange(const QuietRecordChange &) = delete;
+    QuietRecordChange &operator=(const QuietRecordChange &) = delete;
+};

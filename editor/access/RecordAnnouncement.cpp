@@ -58,7 +58,7 @@ public:
 
 } // namespace
 
-void AnnounceRecord(QWidget *window, const QStringList &parts)
+void AnnounceRecord(QWidget *window, const QStringList &parts, const QString &before)
 {
     if (!QAccessible::isActive() || !window->windowHandle() || !window->windowHandle()->isExposed())
         return;
@@ -70,7 +70,8 @@ void AnnounceRecord(QWidget *window, const QStringList &parts)
     for (const QString &part : parts)
         if (!part.trimmed().isEmpty())
             said.append(part.trimmed());
-    owner->news->Tell(said.join(QStringLiteral(", ")));
+    const QString record = said.join(QStringLiteral(", "));
+    owner->news->Tell(before.isEmpty() ? record : before + u' ' + record);
     QAccessibleEvent shown(owner->news, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

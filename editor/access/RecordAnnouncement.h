@@ -9,4 +9,5 @@ class QWidget;
 // where it was and changes only texts a screen reader is not reading, so nothing else would be
 // said. Nothing is told while the window is not on screen: when it appears, the screen reader
 // reads it anyway.
-void AnnounceRecord(QWidget *window, const QStringList &parts);
+// What comes before, if anything, is said first ("the record ... was deleted").
+void AnnounceRecord(QWidget *window, const QStringList &parts, const QString &before = {});

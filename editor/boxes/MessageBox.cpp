@@ -36,10 +36,11 @@ protected:
 namespace MessageBox {
 
 bool Ask(QWidget *parent, const QString &prompt, const char *title,
-         QMessageBox::StandardButton preferred)
+         QMessageBox::StandardButton preferred, const QString &spoken)
 {
     Question question(prompt, title, parent);
     question.setDefaultButton(preferred);
+    question.setAccessibleDescription(spoken);
     ClickAtOnceOnAccessKeys(&question);
     ShowWholeTitle(question);
     return question.exec() == QMessageBox::Yes;
@@ -65,6 +66,9 @@ bool Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text, const ch
     QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton *offered = offer ? box.addButton(offer, QMessageBox::AcceptRole) : nullptr;
+    if (offered)
+        offered->setAccessibleDescription(
+            QKeySequence::mnemonic(offered->text()).toString(QKeySequence::NativeText));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     new DeliberateAnswer(&box);

@@ -11,6 +11,16 @@ QString Described(const FileError &error)
     return QString::fromStdString(DescribeError(error));
 }
 
+// A record's parts as spoken: without their padding, the empty ones left out.
+QString Spoken(const QStringList &record)
+{
+    QStringList said;
+    for (const QString &part : record)
+        if (!part.trimmed().isEmpty())
+            said.append(part.trimmed());
+    return said.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 namespace Messages {
@@ -104,6 +114,16 @@ QString CreateFailed(const FileError &error, const QString &folder)
 QString NothingToDelete()
 {
     return QStringLiteral("Non c'è nessun record da annullare.");
+}
+
+QString RecordToDelete(const QStringList &record)
+{
+    return QStringLiteral("Il record da annullare è il %1.").arg(Spoken(record));
+}
+
+QString RecordDeleted(const QStringList &record)
+{
+    return QStringLiteral("Annullato il record %1. Ora").arg(Spoken(record));
 }
 
 } // namespace Messages

@@ -4,6 +4,7 @@
 #include "FieldWidth.h"
 
 #include <QString>
+#include <QStringList>
 
 // Everything the window tells the user, in the program's own Italian.
 namespace Messages {
@@ -45,5 +46,9 @@ QString TextsCut(const QList<TextToCut> &texts);
 QString RecordsDropped(qsizetype count);
 QString CreateFailed(const FileError &error, const QString &folder);
 QString NothingToDelete();
+// For a screen reader: the record "Sei sicuro ?" is about, and the one deleted; each given as its
+// position, date and description.
+QString RecordToDelete(const QStringList &record);
+QString RecordDeleted(const QStringList &record);
 
 } // namespace Messages

@@ -4,6 +4,7 @@
 #include "AccessibleWindow.h"
 #include "ArchiveFile.h"
 #include "FieldWidth.h"
+#include "FocusSelectionEcho.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "Padding.h"
@@ -115,22 +116,38 @@ void ArchiveWindow::afterShowing(std::function<void()> action)
     QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
 }
 
-void ArchiveWindow::showRecord()
+// The record now on show is told a screen reader once, with what is before, if anything, first;
+// the field whose focus comes back (readByFocus), which the screen reader reads then, is left out.
+void ArchiveWindow::showRecord(const QString &before, const QWidget *readByFocus)
 {
     const qint16 at = table.Current();
     // While no record is on show, what is typed would go into a slot that is never stored.
     const bool onShow = at >= 1 && at <= table.Count();
     const auto fields = ui.Fields();
-    for (int i = 0; i < COLUMN_COUNT; ++i) {
-        QLineEdit *const box = fields[i];
-        SingleLine::ShowHeld(box, WithoutPadding(QString::fromStdU16String(
-                                      table.Field(FIELD_LAYOUT[i].column, at))));
-        box->setCursorPosition(0);
-        box->setReadOnly(!onShow);
-        box->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
+    {
+        const QuietRecordChange told; // by the record's news, not as text typed
+        for (int i = 0; i < COLUMN_COUNT; ++i) {
+            QLineEdit *const box = fields[i];
+            SingleLine::ShowHeld(box, WithoutPadding(QString::fromStdU16String(
+                                          table.Field(FIELD_LAYOUT[i].column, at))));
+            box->setCursorPosition(0);
+            box->setReadOnly(!onShow);
+            box->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
+        }
+        ui.positionBox->setText(positionText());
     }
-    ui.positionBox->setText(positionText());
-    AnnounceRecord(this, {ui.positionBox->text(), ui.dateBox->text(), ui.descriptionBox->text()});
+    QStringList told = recordOnShow();
+    if (readByFocus == ui.dateBox)
+        told[1].clear();
+    if (readByFocus == ui.descriptionBox)
+        told[2].clear();
+    AnnounceRecord(this, told, before);
+}
+
+// The record on show as a screen reader is told it: its position, date and description.
+QStringList ArchiveWindow::recordOnShow() const
+{
+    return {ui.positionBox->text(), ui.dateBox->text(), ui.descriptionBox->text()};
 }
 
 QString ArchiveWindow::positionText() const
@@ -226,10 +243,12 @@ void ArchiveWindow::onAdd()
 void ArchiveWindow::onDelete()
 {
     if (table.Count() < 1)
-        MessageBox::Tell(this, QMessageBox::Information, Messages::NothingToDelete());
-    else if (MessageBox::Ask(this, Messages::DELETE_PROMPT, Messages::DELETE_TITLE) &&
-             table.RemoveCurrent())
-        showRecord();
+        return (void)MessageBox::Tell(this, QMessageBox::Information, Messages::NothingToDelete());
+    const QStringList deleting = recordOnShow();
+    if (MessageBox::Ask(this, Messages::DELETE_PROMPT, Messages::DELETE_TITLE, QMessageBox::Yes,
+                        Messages::RecordToDelete(deleting)) &&
+        table.RemoveCurrent())
+        showRecord(Messages::RecordDeleted(deleting), focusWidget());
 }
 
 // On failure, or when the user will not replace what another program wrote meanwhile, the window

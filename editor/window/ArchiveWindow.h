@@ -37,7 +37,8 @@ private:
     void loadArchiveOnce();
     void loadArchive();
     void failToLoad(const FileError &error);
-    void showRecord();
+    void showRecord(const QString &before = {}, const QWidget *readByFocus = nullptr);
+    QStringList recordOnShow() const;
     QString positionText() const;
 
     void storeField(Column column, const QString &text);
