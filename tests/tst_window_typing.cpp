@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QTest>
 
 #include <map>
@@ -204,15 +203,7 @@ private slots:
             QGuiApplication::clipboard()->setText(text);
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         } else if (how == "drop") {
-            QMimeData mime;
-            mime.setText(text);
-            const QPoint at = box->rect().center();
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &move);
-            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &drop);
+            Drop(box, text);
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(text);
@@ -337,16 +328,7 @@ private slots:
                     action->trigger();
             menu->close();
         } else if (how == "drop") {
-            QMimeData mime;
-            mime.setText(text);
-            const QPoint at = box->rect().center();
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &move);
-            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &drop);
-            QVERIFY(drop.isAccepted());
+            QVERIFY(Drop(box, text));
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(text);
