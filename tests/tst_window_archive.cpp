@@ -193,10 +193,19 @@ private slots:
 
     // More records than the table holds: storing would drop those past it, and "Fine" asks again,
     // naming how many; No, the default, keeps the window open and the file as it is.
+    void recordsDroppedAskedAtFine_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("one past the table, the 1000th") << 1000 << "quei 1 record andranno persi";
+        QTest::newRow("four past the table") << 1003 << "quei 4 record andranno persi";
+    }
     void recordsDroppedAskedAtFine()
     {
+        QFETCH(int, lines);
+        QFETCH(QString, named);
         QByteArray many;
-        for (int n = 1; n <= 1003; ++n)
+        for (int n = 1; n <= lines; ++n)
             many += QByteArray::number(n).leftJustified(60) + "\r\n";
         QVERIFY(WriteBytes(Archive(), many));
         boxes->Click(QMessageBox::Ok); // the warning at start
@@ -211,8 +220,7 @@ private slots:
         QTRY_COMPARE(boxes->Pending(), 0);
         QCOMPARE(boxes->seen.size(), 3);
         QCOMPARE(boxes->seen[2].title, "Record non caricati");
-        QVERIFY2(boxes->seen[2].text.contains("quei 4 record andranno persi"),
-                 qPrintable(boxes->seen[2].text));
+        QVERIFY2(boxes->seen[2].text.contains(named), qPrintable(boxes->seen[2].text));
         QCOMPARE(defaultButton, QMessageBox::No);
         QVERIFY(ended->isEmpty());
         QVERIFY(window->isVisible());
