@@ -113,4 +113,21 @@ QString NothingToDelete()
     return QStringLiteral("Non c'è nessun record da annullare.");
 }
 
+QString NoSuchRecord(const RecordAsked &asked, qsizetype count)
+{
+    // A long paste is named by its start: the box is a short message.
+    constexpr qsizetype NAMED = 20;
+    const QString written = asked.written.size() > NAMED
+                                ? asked.written.left(NAMED) + QStringLiteral("…")
+                                : asked.written;
+    const QString wrong = asked.kind == RecordAsked::Number
+                              ? QStringLiteral("Non c'è il record %1").arg(written)
+                              : QStringLiteral("\"%1\" non è il numero di un record").arg(written);
+    const QString records = count < 1 ? QStringLiteral("l'archivio non ha ancora nessun record")
+                            : count == 1
+                                ? QStringLiteral("l'archivio ha solo il record 1")
+                                : QStringLiteral("scrivete un numero da 1 a %1").arg(count);
+    return wrong + QStringLiteral(": ") + records + QLatin1Char('.');
+}
+
 } // namespace Messages

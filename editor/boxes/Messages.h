@@ -2,6 +2,7 @@
 
 #include "ArchiveFile.h"
 #include "FieldWidth.h"
+#include "RecordNumber.h"
 
 #include <QString>
 
@@ -42,5 +43,7 @@ QString TextsCut(const QList<TextToCut> &texts);
 QString RecordsDropped(qsizetype count);
 QString CreateFailed(const std::string &detail, const QString &folder);
 QString NothingToDelete();
+// Return in "Record :" on what names no record of the count there are.
+QString NoSuchRecord(const RecordAsked &asked, qsizetype count);
 
 } // namespace Messages

@@ -9,12 +9,14 @@
 #include "Padding.h"
 #include "Placement.h"
 #include "RecordAnnouncement.h"
+#include "RecordNumber.h"
 #include "SingleLine.h"
 #include "TextPastWidth.h"
 #include "Utf16.h"
 
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,6 +42,8 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
     connect(ui.previousButton, &QPushButton::clicked, this, &ArchiveWindow::onPrevious);
     connect(ui.addButton, &QPushButton::clicked, this, &ArchiveWindow::onAdd);
     connect(ui.deleteButton, &QPushButton::clicked, this, &ArchiveWindow::onDelete);
+    connect(ui.positionBox, &QLineEdit::returnPressed, this, &ArchiveWindow::onRecordAsked);
+    ui.positionBox->installEventFilter(this);
 
     ui.dateBox->setFocus();
 }
@@ -57,6 +61,33 @@ void ArchiveWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         loadArchiveOnce();
+}
+
+// The keys for getting around the records: no field and no button uses them, so they come here
+// from whichever has the focus. Home and End, with Shift or without, stay the field's.
+void ArchiveWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::MoveToNextPage))
+        onNext();
+    else if (event->matches(QKeySequence::MoveToPreviousPage))
+        onPrevious();
+    else if (event->matches(QKeySequence::MoveToStartOfDocument))
+        showRecordAt(1);
+    else if (event->matches(QKeySequence::MoveToEndOfDocument))
+        showRecordAt(table.Count());
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// A number typed into "Record :" and left without Return asks for nothing: the box shows again
+// where the record on show stands. Not while a menu of the box is open, which may paste into it.
+bool ArchiveWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.positionBox && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+        ui.positionBox->setText(positionText());
+    return QWidget::eventFilter(watched, event);
 }
 
 void ArchiveWindow::loadArchiveOnce()
@@ -126,6 +157,16 @@ void ArchiveWindow::showRecord()
     AnnounceRecord(this, {ui.positionBox->text(), ui.dateBox->text(), ui.descriptionBox->text()});
 }
 
+// The record of that number, or the nearest there is.
+void ArchiveWindow::showRecordAt(qint16 record)
+{
+    while (table.Current() < record && table.Current() < table.Count())
+        table.MoveNext();
+    while (table.Current() > record && table.Current() > 1)
+        table.MovePrevious();
+    showRecord();
+}
+
 QString ArchiveWindow::positionText() const
 {
     const auto signedForm = [](qint16 n) {
@@ -164,6 +205,22 @@ void ArchiveWindow::onAdd()
         ui.dateBox->setFocus();
     } else
         MessageBox::Tell(this, QMessageBox::Information, Messages::ArchiveFull());
+}
+
+// The text stays selected, so that the number of another record replaces it.
+void ArchiveWindow::onRecordAsked()
+{
+    const RecordAsked asked = ReadRecordAsked(ui.positionBox->text());
+    if (asked.kind == RecordAsked::Number && asked.number >= 1 && asked.number <= table.Count()) {
+        showRecordAt(qint16(asked.number));
+        ui.positionBox->selectAll();
+        return;
+    }
+    ui.positionBox->setText(positionText());
+    ui.positionBox->selectAll();
+    if (asked.kind != RecordAsked::Nothing)
+        MessageBox::Tell(this, QMessageBox::Information,
+                         Messages::NoSuchRecord(asked, table.Count()));
 }
 
 void ArchiveWindow::onDelete()
@@ -208,11 +265,7 @@ void ArchiveWindow::endProgram(int status)
 // The first text that storing would cut, on show with the focus at its end, to be shortened.
 bool ArchiveWindow::showToShorten(const TextToCut &text)
 {
-    while (table.Current() < text.record && table.Current() < table.Count())
-        table.MoveNext();
-    while (table.Current() > text.record && table.Current() > 1)
-        table.MovePrevious();
-    showRecord();
+    showRecordAt(text.record);
     QLineEdit *const field = ui.Fields()[int(text.column)];
     field->setFocus();
     field->end(false);

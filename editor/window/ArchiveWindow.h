@@ -28,12 +28,15 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadArchiveOnce();
     void loadArchive();
     void failToLoad(const LoadResult &loaded);
     void showRecord();
+    void showRecordAt(qint16 record);
     QString positionText() const;
 
     void storeField(Column column, const QString &text);
@@ -43,6 +46,7 @@ private:
     void onPrevious();
     void onAdd();
     void onDelete();
+    void onRecordAsked();
 
     void afterShowing(std::function<void()> action);
     bool storeArchive();

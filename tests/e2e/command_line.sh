@@ -28,7 +28,11 @@ for help in --help -h; do
     grep -q -- '--version' "$work/out" || fail "$help: --version not described"
     for status_line in '  0  terminato con "Fine" o chiudendo la finestra' \
         "  1  l'archivio non si può leggere, e non ne è stato creato uno nuovo" \
-        '  2  un argomento rifiutato'; do
+        '  2  un argomento rifiutato' \
+        '  PagGiù, PagSu           il record successivo e il precedente' \
+        "  Ctrl+Inizio, Ctrl+Fine  il primo record e l'ultimo" \
+        '  un numero in "Record :" e Invio' \
+        '                          il record di quel numero'; do
         grep -qxF -- "$status_line" "$work/out" || fail "$help: no line '$status_line'"
     done
     [ ! -s "$work/err" ] || fail "$help wrote to standard error: $(cat "$work/err")"

@@ -86,6 +86,8 @@ def whole(value):
 # The hints beside the notice and the renewal, read as the fields' descriptions.
 NOTICE_HINT = r"^es\. -5 \(preavviso 5 gg\) 0 \(stesso giorno\) \+1\(il giorno dopo\)"
 RENEWAL_HINT = r"^es\. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc\."
+# What "Record :" takes, read as its description.
+RECORD_HINT = r"^Scrivete il numero di un record e premete Invio per mostrarlo\."
 # A selection echoed while the focus moves: "selezionato" on its own, or "non selezionato".
 ECHOES = (r"^selezionato$", r"non selezionato")
 
@@ -142,8 +144,10 @@ PHASES = {
         record("Space on +", ["space"], "2/ 12", "31/01/2027", "Canone TV"),
         Step("-", ["Tab"], [("Record precedente", r"^Record precedente ", 1)]),
         record("Space on -", ["space"], "1/ 12", "15/01/2027", "Bollo auto Panda"),
-        field("Record", "Record :", " 1/ 12"),
+        field("Record", "Record :", " 1/ 12", RECORD_HINT),
         *word_keys("Record", "12"),
+        record("7 and Return in Record", ["ctrl+a", "7", "Return"], "7/ 12", "01/06/2027",
+               "Scadenza 06"),
         record("Alt+A", ["alt+a"], "13/ 13"),
         # Aggiungi leaves the focus in Data, for the new record's date: back to the buttons.
         Step("Aggiungi", ["shift+Tab", "shift+Tab"], [("Aggiungi", r"^Aggiungi ", 1)]),

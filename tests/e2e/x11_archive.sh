@@ -17,6 +17,7 @@ start_display "$mode"
 MAIN="Scadiario   by Valtrenza  "
 TEXT1="424 128"
 TEXT2="316 176"
+RECORD="136 101"
 # A record's 60 characters, without the line end.
 record() { printf '%-10.10s%-35.35s%-3.3s%-12.12s' "$@"; }
 A=$(record "01/01/2027" "Bollo auto" "-5" "1 anno")
@@ -254,9 +255,57 @@ past_width() {
     same "$work/expected" "$folder/Scadiario.TXT" "the words appended were not stored"
 }
 
+# 11. Getting around twelve records by the keyboard at a typist's speeds: Page Down and Page Up,
+# Ctrl+End and Ctrl+Home in a field, and the number of a record typed into "Record :". A number
+# past the last is refused with a message, and the box shows the position again. Every record
+# reached is edited: the file says which were.
+browsing() {
+    for delay in 150 20; do
+        case="$mode: browsing, ${delay} ms a key"
+        mkdir -p "$work/browse$delay"
+        : >"$work/expected"
+        for n in $(seq 12); do
+            printf '%s\r\n' "$(record "$n" "Scadenza $n" "" "")" >>"$work/browse$delay/Scadiario.TXT"
+            local added=
+            case $n in 1) added=" D" ;; 3) added=" A" ;; 7) added=" E" ;; 11) added=" C" ;;
+            12) added=" B" ;; esac
+            printf '%s\r\n' "$(record "$n" "Scadenza $n$added" "" "")" >>"$work/expected"
+        done
+        start_in "browse$delay"
+        await_main_window
+        click $TEXT2
+        step() { xdotool key --delay "$delay" "$@" End; xdotool type --delay "$delay" "$added"; }
+        added=" A" step Next Next Prior Next # record 3
+        added=" B" step ctrl+End           # 12
+        added=" C" step Prior              # 11
+        added=" D" step ctrl+Home          # 1
+        click $RECORD
+        xdotool key --delay "$delay" ctrl+a
+        xdotool type --delay "$delay" "7"
+        xdotool key Return
+        click $TEXT2
+        added=" E" step End                # 7
+        click $RECORD
+        xdotool key --delay "$delay" ctrl+a
+        xdotool type --delay "$delay" "13"
+        xdotool key Return
+        answer "Scadiario" Return
+        give_keyboard
+        # What the box shows, copied from it as a user could.
+        xdotool key --delay "$delay" ctrl+a ctrl+c
+        sleep 0.3
+        shown=$(xclip -selection clipboard -o 2>/dev/null || true)
+        [ "$shown" = " 7/ 12" ] || fail "Record shows '$shown' after the refusal, expected ' 7/ 12'"
+        keys alt+f
+        answer "Termina il programma" Return
+        await_end 0
+        same "$work/expected" "$folder/Scadiario.TXT" "the keys did not reach the records meant"
+    done
+}
+
 for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file new_archive \
-    typeahead past_width}; do
+    typeahead past_width browsing}; do
     "$name"
 done
 echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file," \
-    "new archive, typeahead, past the width"
+    "new archive, typeahead, past the width, browsing"
