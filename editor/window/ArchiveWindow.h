@@ -34,7 +34,7 @@ protected:
 private:
     void loadArchiveOnce();
     void loadArchive();
-    void failToLoad(const LoadResult &loaded);
+    void failToLoad(const FileError &error);
     void showRecord();
     void showRecordAt(qint16 record);
     QString positionText() const;
