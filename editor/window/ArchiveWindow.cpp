@@ -4,6 +4,7 @@
 #include "AccessibleWindow.h"
 #include "ArchiveFile.h"
 #include "FieldWidth.h"
+#include "FocusSelectionEcho.h"
 #include "MessageBox.h"
 #include "Messages.h"
 #include "Padding.h"
@@ -207,13 +208,16 @@ void ArchiveWindow::onAdd()
         MessageBox::Tell(this, QMessageBox::Information, Messages::ArchiveFull());
 }
 
-// The text stays selected, so that the number of another record replaces it.
+// The text stays selected, so that the number of another record replaces it; a screen reader
+// hears the new position once, as it comes, and then the record shown.
 void ArchiveWindow::onRecordAsked()
 {
     const RecordAsked asked = ReadRecordAsked(ui.positionBox->text());
     if (asked.kind == RecordAsked::Number && asked.number >= 1 && asked.number <= table.Count()) {
-        showRecordAt(qint16(asked.number));
-        ui.positionBox->selectAll();
+        WithQuietCaret(ui.positionBox, [this, &asked] {
+            showRecordAt(qint16(asked.number));
+            ui.positionBox->selectAll();
+        });
         return;
     }
     ui.positionBox->setText(positionText());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program under a real Wayland compositor (weston, headless), read and driven through
-# AT-SPI: record 1 is on show, an edit and "Fine" with Yes store the archive byte for byte, and the
-# question box asks the compositor to keep it on the window.
+# AT-SPI: record 1 is on show, "Record" says it takes a record's number, an edit and "Fine" with
+# Yes store the archive byte for byte, and the question box asks the compositor to keep it on the
+# window.
 # Usage: wayland_session.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
