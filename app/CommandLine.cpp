@@ -9,7 +9,9 @@ namespace {
 
 constexpr char HELP[] = "Uso: scadiario [--help | --version] [opzioni di Qt]\n"
                         "Apre l'archivio delle scadenze Scadiario.TXT della cartella di lavoro;\n"
-                        "se non c'è, propone di crearne uno nuovo, vuoto.\n"
+                        "se non c'è, propone di aprire l'unico file con lo stesso nome in altre\n"
+                        "maiuscole (come scadiario.txt) o, se non c'è nemmeno quello, di crearne\n"
+                        "uno nuovo, vuoto.\n"
                         "\n"
                         "  -h, --help     mostra questo aiuto ed esce\n"
                         "      --version  mostra la versione ed esce\n"

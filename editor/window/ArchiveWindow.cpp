@@ -7,6 +7,7 @@
 #include "FocusSelectionEcho.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "OtherCase.h"
 #include "Padding.h"
 #include "Placement.h"
 #include "RecordAnnouncement.h"
@@ -101,7 +102,7 @@ void ArchiveWindow::loadArchiveOnce()
 
 void ArchiveWindow::loadArchive()
 {
-    const LoadResult loaded = LoadArchive(table);
+    const LoadResult loaded = LoadArchive(table, archivePath);
     if (loaded.error.failed())
         return failToLoad(loaded.error);
     loadedBytes = loaded.fingerprint;
@@ -117,8 +118,14 @@ void ArchiveWindow::loadArchive()
 void ArchiveWindow::failToLoad(const FileError &error)
 {
     setEnabled(false);
-    const bool canCreate = error.nothingThere();
-    afterShowing([this, canCreate, text = Messages::LoadFailed(error, QDir::currentPath())] {
+    // Where there is no archive, a file that is the archive but for its capitals is offered before
+    // a new, empty one.
+    const bool canCreate = error.nothingThere() && archivePath == ARCHIVE_FILE_NAME;
+    if (const auto others = canCreate ? ArchiveInOtherCase() : std::vector<std::string>();
+        !others.empty())
+        return afterShowing([this, others] { offerArchiveInOtherCase(others); });
+    const QString text = Messages::LoadFailed(error, QDir::currentPath(), archiveName());
+    afterShowing([this, canCreate, text] {
         if (!MessageBox::Tell(this, QMessageBox::Critical, text,
                               canCreate ? Messages::CREATE_ARCHIVE : nullptr))
             return endProgram(1);
@@ -131,6 +138,33 @@ void ArchiveWindow::failToLoad(const FileError &error)
         loadArchive();
         ui.addButton->setFocus();
     });
+}
+
+// One such file is opened if the user says so, and then it is the archive, stored under its own
+// name; of two or more none is opened, since the window cannot tell which is the archive.
+void ArchiveWindow::offerArchiveInOtherCase(const std::vector<std::string> &names)
+{
+    QStringList named;
+    for (const std::string &name : names)
+        named << QString::fromStdString(name);
+    if (named.size() > 1) {
+        MessageBox::Tell(this, QMessageBox::Critical,
+                         Messages::ArchivesInOtherCase(named, QDir::currentPath()));
+        return endProgram(1);
+    }
+    if (!MessageBox::Offer(this, QMessageBox::Question,
+                           Messages::ArchiveInOtherCase(named.first(), QDir::currentPath()),
+                           Messages::OpenArchiveInOtherCase(named.first())))
+        return endProgram(1);
+    archivePath = names.front();
+    setEnabled(true);
+    loadArchive();
+    ui.dateBox->setFocus();
+}
+
+QString ArchiveWindow::archiveName() const
+{
+    return QString::fromStdString(archivePath);
 }
 
 // A box asked for while the window is being shown opens once that showing is done, so that a window
@@ -247,15 +281,22 @@ bool ArchiveWindow::storeArchive()
     if (recordsLeftOut > 0 && !MessageBox::Ask(this, Messages::RecordsDropped(recordsLeftOut),
                                                Messages::RECORDS_DROPPED_TITLE, QMessageBox::No))
         return false;
-    if (StateSince(loadedBytes) == ArchiveState::Changed &&
-        !MessageBox::Ask(
-            this, ArchiveReadable() ? Messages::OVERWRITE_PROMPT : Messages::UNREADABLE_PROMPT,
-            Messages::OVERWRITE_TITLE, QMessageBox::No))
+    // The file opened in other capitals, renamed or copied meanwhile to the archive's own name (as
+    // the box that opened it advised): stored there, in the file the next start opens.
+    if (archivePath != ARCHIVE_FILE_NAME &&
+        StateSince(loadedBytes, ARCHIVE_FILE_NAME) == ArchiveState::Unchanged)
+        archivePath = ARCHIVE_FILE_NAME;
+    if (StateSince(loadedBytes, archivePath) == ArchiveState::Changed &&
+        !MessageBox::Ask(this,
+                         ArchiveReadable(archivePath)
+                             ? Messages::ChangedMeanwhile(archiveName())
+                             : Messages::UnreadableMeanwhile(archiveName()),
+                         Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
-    const FileError failed = SaveArchive(table);
+    const FileError failed = SaveArchive(table, archivePath);
     if (failed.failed())
         MessageBox::Tell(this, QMessageBox::Critical,
-                         Messages::SaveFailed(failed, QDir::currentPath()));
+                         Messages::SaveFailed(failed, QDir::currentPath(), archiveName()));
     return !failed.failed();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program in a real X window (Xvfb), with or without a window manager, on archives
 # that used to lose records or hang it: a blank line, an empty archive, another program writing
-# the file meanwhile, a file size limit, and things that are not files in the archive's place.
+# the file meanwhile, a file size limit, things that are not files in the archive's place and an
+# archive named in other capitals; and getting around the records by the keyboard.
 # Usage: x11_archive.sh BUILD_DIR wm|no-wm [CASE...], the cases being the functions below.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -204,6 +205,27 @@ new_archive() {
     same "$work/expected" "$folder/Scadiario.TXT" "the new archive does not hold the new record"
 }
 
+# 8b. An archive brought from Windows as scadiario.txt: the box names it and Return, its default,
+# opens it; the edit is stored back under its own name, and no Scadiario.TXT is made beside it.
+other_case() {
+    case="$mode: archive in other capitals"
+    mkdir "$work/windows"
+    printf '%s\r\n%s\r\n' "$A" "$B" >"$work/windows/scadiario.txt"
+    start_in windows
+    answer "Scadiario" Return
+    await_main_window
+    click $TEXT2
+    keys ctrl+a
+    type_text "Bollo moto"
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n%s\r\n' "$(record "01/01/2027" "Bollo moto" "-5" "1 anno")" "$B" \
+        >"$work/expected"
+    same "$work/expected" "$folder/scadiario.txt" "the edit was not stored under the file's own name"
+    [ "$(ls -A "$folder")" = scadiario.txt ] || fail "something was made beside it: $(ls -A "$folder")"
+}
+
 # 9. Typing on past "Rinnovo di", at a human pace and faster: Tab reaches "Fine", Space opens its
 # question, and the letters that follow answer nothing; the question waits for its answer.
 typeahead() {
@@ -304,8 +326,8 @@ browsing() {
 }
 
 for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file new_archive \
-    typeahead past_width browsing}; do
+    other_case typeahead past_width browsing}; do
     "$name"
 done
 echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file," \
-    "new archive, typeahead, past the width, browsing"
+    "new archive, archive in other capitals, typeahead, past the width, browsing"
