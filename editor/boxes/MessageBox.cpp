@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "AccessKeys.h"
 #include "BoxTitle.h"
 #include "DeliberateAnswer.h"
 #include "Messages.h"
@@ -36,6 +37,7 @@ bool Answered(QMessageBox &box, const QPushButton *offered)
 {
     box.setTextFormat(Qt::PlainText);
     new DeliberateAnswer(&box);
+    ClickAtOnceOnAccessKeys(&box);
     ShowWholeTitle(box);
     box.exec();
     return offered && box.clickedButton() == offered;
@@ -50,6 +52,7 @@ bool Ask(QWidget *parent, const QString &prompt, const char *title,
 {
     Question question(prompt, title, parent);
     question.setDefaultButton(preferred);
+    ClickAtOnceOnAccessKeys(&question);
     ShowWholeTitle(question);
     return question.exec() == QMessageBox::Yes;
 }
