@@ -2,7 +2,8 @@
 # The installed program in a real X window (Xvfb), with or without a window manager, on archives
 # that used to lose records or hang it: a blank line, an empty archive, another program writing
 # the file meanwhile, a file size limit, things that are not files in the archive's place and an
-# archive named in other capitals; and getting around the records by the keyboard.
+# archive named in other capitals; getting around the records by the keyboard, and access keys
+# that act at once.
 # Usage: x11_archive.sh BUILD_DIR wm|no-wm [CASE...], the cases being the functions below.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
