@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "ArchiveErrors.h"
+#include "Padding.h"
 #include "SystemErrors.h"
 
 #include <algorithm>
@@ -14,6 +15,24 @@ template <typename Result> Result WithItalianDetail(Result result)
 {
     result.detail = SystemTextInItalian(result.detail);
     return result;
+}
+
+QLatin1String FieldName(Column column)
+{
+    const char *const names[] = {"Data", "Descrizione", "Preavviso in gg.", "Rinnovo di"};
+    return QLatin1String(names[int(column)]);
+}
+
+// The texts a question names, one a line: the first ten, and how many more there are.
+QString ListOfTexts(const QStringList &lines)
+{
+    constexpr qsizetype LISTED = 10;
+    QString list;
+    for (qsizetype i = 0; i < std::min(lines.size(), LISTED); ++i)
+        list += QStringLiteral("\n    ") + lines[i];
+    if (lines.size() > LISTED)
+        list += QStringLiteral("\n    e altri %1 testi").arg(lines.size() - LISTED);
+    return list;
 }
 
 } // namespace
@@ -73,22 +92,34 @@ QString ArchiveFull()
 
 QString TextsCut(const QList<TextToCut> &texts)
 {
-    constexpr qsizetype LISTED = 10;
-    const char *const names[] = {"Data", "Descrizione", "Preavviso in gg.", "Rinnovo di"};
-    QString list;
-    for (qsizetype i = 0; i < std::min(texts.size(), LISTED); ++i)
-        list += QStringLiteral("\n    record %1, %2: %3 caratteri, se ne conservano %4")
-                    .arg(texts[i].record)
-                    .arg(QLatin1String(names[int(texts[i].column)]))
-                    .arg(texts[i].characters)
-                    .arg(texts[i].width);
-    if (texts.size() > LISTED)
-        list += QStringLiteral("\n    e altri %1 testi").arg(texts.size() - LISTED);
+    QStringList lines;
+    for (const TextToCut &text : texts)
+        lines << QStringLiteral("record %1, %2: %3 caratteri, se ne conservano %4")
+                     .arg(text.record)
+                     .arg(FieldName(text.column))
+                     .arg(text.characters)
+                     .arg(text.width);
     return QStringLiteral("Questi testi sono più lunghi di quanto l'archivio conserva e "
                           "verrebbero tagliati:%1\n\n"
                           "No (la scelta predefinita) torna alla finestra per accorciarli.\n\n"
                           "Li memorizzo tagliati ? ")
-        .arg(list);
+        .arg(ListOfTexts(lines));
+}
+
+QString UnstorableTexts(const QList<UnstorableText> &texts)
+{
+    QStringList lines;
+    for (const UnstorableText &text : texts)
+        lines << QStringLiteral("record %1, %2: \"%3\" diventerebbe \"%4\"")
+                     .arg(text.record)
+                     .arg(FieldName(text.column))
+                     .arg(WithoutPadding(text.text.left(KeptUnits(text.text, text.width))),
+                          AsStored(text.text, text.width));
+    return QStringLiteral("Questi testi hanno caratteri che l'archivio non può conservare e che "
+                          "verrebbero memorizzati come \"?\":%1\n\n"
+                          "No (la scelta predefinita) torna alla finestra per correggerli.\n\n"
+                          "Li memorizzo con i \"?\" ? ")
+        .arg(ListOfTexts(lines));
 }
 
 QString RecordsDropped(qsizetype count)

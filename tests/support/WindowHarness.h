@@ -40,6 +40,10 @@ protected:
 
     // Replaces the text of a field as a user does: select all, then type.
     void Type(QLineEdit *box, const QString &text);
+    // Types text as a keyboard that has each of its characters does (a Polish or a Greek one, say):
+    // a key press and release for each character, delay ms apart. QTest::keyClicks types Latin-1
+    // only.
+    static void TypeKeys(QWidget *widget, const QString &text, int delay = -1);
     void Click(QPushButton *button);
     void Click(Button button) { Click(Ui().*button); }
 
