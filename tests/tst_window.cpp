@@ -779,34 +779,25 @@ private slots:
         QCOMPARE(Ui().positionBox->text(), " 1/ 0");
     }
 
-    // The system's words for an error, in the system's language or Qt's English, are told in
-    // Italian.
+    // The system's words for an error are told in Italian, whatever the system's language.
     void systemWordsInItalian_data()
     {
-        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("number");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("read-only disk, system's words")
-            << QString::fromLocal8Bit(std::strerror(EROFS)) << "(Il disco è in sola lettura)";
-        QTest::newRow("read-only disk, in English") << "Read-only file system"
-                                                    << "(Il disco è in sola lettura)";
-        QTest::newRow("too large, in English") << "File too large"
-                                               << "(File troppo grande)";
-        QTest::newRow("permission, in English") << "Permission denied"
-                                                << "(Permesso negato)";
-        QTest::newRow("already Italian") << "Errore sconosciuto"
-                                         << "(Errore sconosciuto)";
+        QTest::newRow("read-only disk") << EROFS << "(Il disco è in sola lettura)";
+        QTest::newRow("too large") << EFBIG << "(File troppo grande)";
+        QTest::newRow("input/output") << EIO << "(Errore di input/output)";
+        QTest::newRow("stale network file") << ESTALE << "(Riferimento scaduto a un file di rete)";
     }
     void systemWordsInItalian()
     {
-        QFETCH(QString, detail);
+        QFETCH(int, number);
         QFETCH(QString, shown);
         const QString saving =
-            Messages::SaveFailed({SaveError::WriteFailed, detail.toStdString()}, "/casa");
+            Messages::SaveFailed({FileError::Step::Write, "Scadiario.TXT", number}, "/casa");
         QVERIFY2(saving.contains(shown), qPrintable(saving));
-        LoadResult unread;
-        unread.error = LoadError::ReadFailed;
-        unread.detail = detail.toStdString();
-        const QString loading = Messages::LoadFailed(unread, "/casa");
+        const QString loading =
+            Messages::LoadFailed({FileError::Step::Read, "Scadiario.TXT", number}, "/casa");
         QVERIFY2(loading.contains(shown), qPrintable(loading));
     }
 
@@ -818,7 +809,7 @@ private slots:
         QTest::newRow("folder in the archive's place")
             << "folder"
             << "Non riesco a memorizzare"
-            << "(Il nome di file fa riferimento ad una cartella)";
+            << "Al posto del file c'è una cartella con lo stesso nome.";
         QTest::newRow("file size limit")
             << "fsize"
             << "Il file supera il limite alla dimensione dei file imposto a questo programma."

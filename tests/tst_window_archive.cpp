@@ -327,21 +327,22 @@ private slots:
     // that cannot be read, it would replace the archive.
     void emptyFileAdvisedOnlyWithoutFile_data()
     {
-        QTest::addColumn<LoadError>("error");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("fifo");
         QTest::addColumn<bool>("advised");
-        QTest::newRow("no file") << LoadError::NotFound << true;
-        QTest::newRow("access denied") << LoadError::AccessDenied << false;
-        QTest::newRow("read error") << LoadError::ReadFailed << false;
-        QTest::newRow("FIFO") << LoadError::NotRegularFile << false;
+        QTest::newRow("no file") << ENOENT << false << true;
+        QTest::newRow("access denied") << EACCES << false << false;
+        QTest::newRow("read error") << EIO << false << false;
+        QTest::newRow("FIFO") << 0 << true << false;
     }
     void emptyFileAdvisedOnlyWithoutFile()
     {
-        QFETCH(LoadError, error);
+        QFETCH(int, number);
+        QFETCH(bool, fifo);
         QFETCH(bool, advised);
-        LoadResult result;
-        result.error = error;
-        result.kind = FileKind::Fifo;
-        QCOMPARE(Messages::LoadFailed(result, "/home/anna").contains("file vuoto"), advised);
+        const FileError error{FileError::Step::Read, "Scadiario.TXT", number,
+                              fifo ? FileKind::Fifo : FileKind::Regular};
+        QCOMPARE(Messages::LoadFailed(error, "/home/anna").contains("file vuoto"), advised);
     }
 };
 

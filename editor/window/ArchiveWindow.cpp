@@ -74,8 +74,8 @@ void ArchiveWindow::loadArchiveOnce()
 void ArchiveWindow::loadArchive()
 {
     const LoadResult loaded = LoadArchive(table);
-    if (loaded.error != LoadError::None)
-        return failToLoad(loaded);
+    if (loaded.error.failed())
+        return failToLoad(loaded.error);
     loadedBytes = loaded.fingerprint;
     recordsLeftOut = loaded.recordsLeftOut;
     showRecord();
@@ -86,15 +86,15 @@ void ArchiveWindow::loadArchive()
 }
 
 // No handler may run on an archive that was not loaded: a store would empty the file.
-void ArchiveWindow::failToLoad(const LoadResult &loaded)
+void ArchiveWindow::failToLoad(const FileError &error)
 {
     setEnabled(false);
-    const bool canCreate = loaded.error == LoadError::NotFound;
-    afterShowing([this, canCreate, text = Messages::LoadFailed(loaded, QDir::currentPath())] {
+    const bool canCreate = error.nothingThere();
+    afterShowing([this, canCreate, text = Messages::LoadFailed(error, QDir::currentPath())] {
         if (!MessageBox::Tell(this, QMessageBox::Critical, text,
                               canCreate ? Messages::CREATE_ARCHIVE : nullptr))
             return endProgram(1);
-        if (const std::string failed = CreateEmptyArchive(); !failed.empty()) {
+        if (const FileError failed = CreateEmptyArchive(); failed.failed()) {
             MessageBox::Tell(this, QMessageBox::Critical,
                              Messages::CreateFailed(failed, QDir::currentPath()));
             return endProgram(1);
@@ -199,11 +199,11 @@ bool ArchiveWindow::storeArchive()
             this, ArchiveReadable() ? Messages::OVERWRITE_PROMPT : Messages::UNREADABLE_PROMPT,
             Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
-    const SaveResult saved = SaveArchive(table);
-    if (saved.error != SaveError::None)
+    const FileError failed = SaveArchive(table);
+    if (failed.failed())
         MessageBox::Tell(this, QMessageBox::Critical,
-                         Messages::SaveFailed(saved, QDir::currentPath()));
-    return saved.error == SaveError::None;
+                         Messages::SaveFailed(failed, QDir::currentPath()));
+    return !failed.failed();
 }
 
 void ArchiveWindow::endProgram(int status)

@@ -33,7 +33,7 @@ protected:
 private:
     void loadArchiveOnce();
     void loadArchive();
-    void failToLoad(const LoadResult &loaded);
+    void failToLoad(const FileError &error);
     void showRecord();
     QString positionText() const;
 
