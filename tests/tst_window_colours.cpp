@@ -125,9 +125,12 @@ class TestWindowColours : public QObject, WindowHarness
     QImage Drawn()
     {
         const QImage lit = window->grab().toImage();
+        // As a theme gives it: the application's palette, of which the widgets hear by event.
         QApplication::setPalette(DarkTheme());
+        QCoreApplication::processEvents();
         const QImage dark = window->grab().toImage();
         QApplication::setPalette(light);
+        QCoreApplication::processEvents();
         if (lit != dark) {
             lit.save(dir->filePath("light.png"));
             dark.save(dir->filePath("dark.png"));
