@@ -255,8 +255,10 @@ private slots:
         Finish();
         QCOMPARE(EndStatus(), 0);
         QCOMPARE(boxes->seen[3].title, "Caratteri non memorizzabili");
-        QCOMPARE(ReadBytes(Archive()),
-                 A + Line("15/03/2027", "Revisione caldaia a L\xf3" "d?", "0", "2 anni"));
+        QCOMPARE(ReadBytes(Archive()), A + Line("15/03/2027",
+                                                "Revisione caldaia a L\xf3"
+                                                "d?",
+                                                "0", "2 anni"));
     }
 
     // At "Fine" and Yes, texts that storing would cut are named; No, the default, keeps the window

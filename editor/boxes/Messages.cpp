@@ -18,16 +18,26 @@ QLatin1String FieldName(Column column)
     return QLatin1String(names[int(column)]);
 }
 
-// The texts a question names, one a line: the first ten, and how many more there are.
-QString ListOfTexts(const QStringList &lines)
+// A question at "Fine" about texts of the archive: what is wrong with them, then each of them on
+// a line of its own (the first ten, and how many more there are) with what storing would do to
+// it, then what No, the default, is for, and the question.
+template <typename Text, typename Change>
+QString QuestionOfTexts(const char *wrong, const QList<Text> &texts, Change change, const char *no,
+                        const char *question)
 {
     constexpr qsizetype LISTED = 10;
     QString list;
-    for (qsizetype i = 0; i < std::min(lines.size(), LISTED); ++i)
-        list += QStringLiteral("\n    ") + lines[i];
-    if (lines.size() > LISTED)
-        list += QStringLiteral("\n    e altri %1 testi").arg(lines.size() - LISTED);
-    return list;
+    for (qsizetype i = 0; i < std::min(texts.size(), LISTED); ++i)
+        list += QStringLiteral("\n    record %1, %2: ")
+                    .arg(texts[i].record)
+                    .arg(FieldName(texts[i].column)) +
+                change(texts[i]);
+    if (texts.size() > LISTED)
+        list += QStringLiteral("\n    e altri %1 testi").arg(texts.size() - LISTED);
+    return QString::fromUtf8(wrong) + u':' + list +
+           QStringLiteral("\n\nNo (la scelta predefinita) torna alla finestra per %1.\n\n")
+               .arg(QLatin1String(no)) +
+           QString::fromUtf8(question);
 }
 
 } // namespace
@@ -86,34 +96,28 @@ QString ArchiveFull()
 
 QString TextsCut(const QList<TextToCut> &texts)
 {
-    QStringList lines;
-    for (const TextToCut &text : texts)
-        lines << QStringLiteral("record %1, %2: %3 caratteri, se ne conservano %4")
-                     .arg(text.record)
-                     .arg(FieldName(text.column))
-                     .arg(text.characters)
-                     .arg(text.width);
-    return QStringLiteral("Questi testi sono più lunghi di quanto l'archivio conserva e "
-                          "verrebbero tagliati:%1\n\n"
-                          "No (la scelta predefinita) torna alla finestra per accorciarli.\n\n"
-                          "Li memorizzo tagliati ? ")
-        .arg(ListOfTexts(lines));
+    return QuestionOfTexts(
+        "Questi testi sono più lunghi di quanto l'archivio conserva e verrebbero tagliati", texts,
+        [](const TextToCut &text) {
+            return QStringLiteral("%1 caratteri, se ne conservano %2")
+                .arg(text.characters)
+                .arg(text.width);
+        },
+        "accorciarli", "Li memorizzo tagliati ? ");
 }
 
 QString UnstorableTexts(const QList<UnstorableText> &texts)
 {
-    QStringList lines;
-    for (const UnstorableText &text : texts)
-        lines << QStringLiteral("record %1, %2: \"%3\" diventerebbe \"%4\"")
-                     .arg(text.record)
-                     .arg(FieldName(text.column))
-                     .arg(WithoutPadding(text.text.left(KeptUnits(text.text, text.width))),
-                          AsStored(text.text, text.width));
-    return QStringLiteral("Questi testi hanno caratteri che l'archivio non può conservare e che "
-                          "verrebbero memorizzati come \"?\":%1\n\n"
-                          "No (la scelta predefinita) torna alla finestra per correggerli.\n\n"
-                          "Li memorizzo con i \"?\" ? ")
-        .arg(ListOfTexts(lines));
+    return QuestionOfTexts(
+        "Questi testi hanno caratteri che l'archivio non può conservare e che verrebbero "
+        "memorizzati come \"?\"",
+        texts,
+        [](const UnstorableText &text) {
+            return QStringLiteral("\"%1\" diventerebbe \"%2\"")
+                .arg(WithoutPadding(text.text.left(KeptUnits(text.text, text.width))),
+                     AsStored(text.text, text.width));
+        },
+        "correggerli", "Li memorizzo con i \"?\" ? ");
 }
 
 QString RecordsDropped(qsizetype count)
