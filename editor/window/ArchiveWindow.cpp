@@ -2,7 +2,9 @@
 
 #include "AccessibleField.h"
 #include "AccessibleWindow.h"
+#include "Announcement.h"
 #include "ArchiveFile.h"
+#include "FieldMarks.h"
 #include "FieldWidth.h"
 #include "FocusSelectionEcho.h"
 #include "MessageBox.h"
@@ -13,8 +15,8 @@
 #include "RecordAnnouncement.h"
 #include "RecordNumber.h"
 #include "SingleLine.h"
-#include "TextPastWidth.h"
 #include "Utf16.h"
+#include "WindowColours.h"
 
 #include <QDir>
 #include <QEvent>
@@ -28,6 +30,7 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
     InstallAccessibleFields();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WINDOW_CAPTION);
+    setPalette(WindowPalette());
     ui = BuildWindowControls(this);
     PlaceOnScreen(this, FromTwips(WINDOW_CLIENT_TWIPS));
     setFixedSize(size());
@@ -37,7 +40,8 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
         const Column column = FIELD_LAYOUT[i].column;
         connect(fields[i], &QLineEdit::textChanged, this,
                 [this, column](const QString &text) { storeField(column, text); });
-        MarkTextPastWidth(fields[i], FIELD_LAYOUT[i].width);
+        MarkField(fields[i], FIELD_LAYOUT[i].width,
+                  [this](const QString &mark) { Announce(this, mark); });
     }
     connect(ui.finishButton, &QPushButton::clicked, this, &ArchiveWindow::onFinish);
     connect(ui.nextButton, &QPushButton::clicked, this, &ArchiveWindow::onNext);
@@ -278,6 +282,10 @@ bool ArchiveWindow::storeArchive()
         !cut.isEmpty() &&
         !MessageBox::Ask(this, Messages::TextsCut(cut), Messages::TEXTS_CUT_TITLE, QMessageBox::No))
         return showToShorten(cut.first());
+    if (const QList<UnstorableText> unstorable = UnstorableTexts(table);
+        !unstorable.isEmpty() && !MessageBox::Ask(this, Messages::UnstorableTexts(unstorable),
+                                                  Messages::UNSTORABLE_TITLE, QMessageBox::No))
+        return showToCorrect(unstorable.first());
     if (recordsLeftOut > 0 && !MessageBox::Ask(this, Messages::RecordsDropped(recordsLeftOut),
                                                Messages::RECORDS_DROPPED_TITLE, QMessageBox::No))
         return false;
@@ -310,9 +318,22 @@ void ArchiveWindow::endProgram(int status)
 // The first text that storing would cut, on show with the focus at its end, to be shortened.
 bool ArchiveWindow::showToShorten(const TextToCut &text)
 {
-    showRecordAt(text.record);
-    QLineEdit *const field = ui.Fields()[int(text.column)];
-    field->setFocus();
-    field->end(false);
+    showField(text.record, text.column)->end(false);
     return false;
+}
+
+// The first text that storing would change, on show with its first unstorable character selected,
+// to be typed over.
+bool ArchiveWindow::showToCorrect(const UnstorableText &text)
+{
+    showField(text.record, text.column)->setSelection(int(text.first.start), int(text.first.units));
+    return false;
+}
+
+QLineEdit *ArchiveWindow::showField(qint16 record, Column column)
+{
+    showRecordAt(record);
+    QLineEdit *const field = ui.Fields()[int(column)];
+    field->setFocus();
+    return field;
 }
