@@ -10,7 +10,9 @@
 #include <QTimeZone>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -30,6 +32,41 @@ const QByteArray ARCHIVE = Line("15/01/2027", "Bollo auto Panda", "-5", "1 anno"
                            Line("31/01/2027", "Affitto", "0", "1 mese") +
                            Line("31/02/2027", "Nulla", "", "") + Line("", "", "", "") +
                            Line("10/01/27", "Caff\xe8 \x80 e <b>biscotti</b> &", "+1", "2 ANNI");
+
+// count records, each its own reminder: "NAME 1", "NAME 2"... on days of 2027.
+QByteArray ArchiveOf(const QByteArray &name, int count)
+{
+    QByteArray archive;
+    for (int n = 1; n <= count; ++n)
+        archive += Line(QDate(2027, 1, 1).addDays(n % 365).toString("dd/MM/yyyy").toLatin1(),
+                        name + " " + QByteArray::number(n), "-5", "1 anno");
+    return archive;
+}
+
+// The summaries of a vdir's events, sorted, and the UIDs its mark lists.
+QStringList SummariesIn(const QString &vdir)
+{
+    QStringList summaries;
+    for (const QString &name : QDir(vdir).entryList({"*.ics"}, QDir::Files)) {
+        const QByteArray event = ReadBytes(vdir + "/" + name);
+        const qsizetype at = event.indexOf("\r\nSUMMARY:") + 10;
+        summaries << QString::fromUtf8(event.mid(at, event.indexOf('\r', at) - at));
+    }
+    summaries.sort();
+    return summaries;
+}
+qsizetype UidsInMark(const QString &vdir)
+{
+    return ReadBytes(vdir + "/.scadiario-vdir").count('\n') - 1;
+}
+QStringList SummariesOf(const QByteArray &name, int count)
+{
+    QStringList summaries;
+    for (int n = 1; n <= count; ++n)
+        summaries << QString::fromLatin1(name) + " " + QString::number(n);
+    summaries.sort();
+    return summaries;
+}
 
 const QString BOLLO = "15/01/2027  Bollo auto Panda  tra 5 giorni (rinnovo: 1 anno)";
 const QString NULLA_PROBLEM =
@@ -490,6 +527,95 @@ private slots:
         QStringList entries = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         entries.sort();
         QCOMPARE(entries, (QStringList{"Scadiario.TXT", "calendario"}));
+    }
+
+    // Two runs at once on two archives and one vdir (a refresh and a run by hand): one waits for
+    // the other, and the folder holds one archive's events, never some of each.
+    void runsAtOnceNeverMix()
+    {
+        QTemporaryDir other;
+        QVERIFY(WriteBytes(Archive(), ArchiveOf("Primo", 60)));
+        QVERIFY(WriteBytes(other.filePath("Scadiario.TXT"), ArchiveOf("Secondo", 70)));
+        const QString vdir = dir->filePath("calendario");
+        const QString ics = dir->filePath("scadenze.ics");
+        for (int round = 0; round < 6; ++round) {
+            QProcess first, second;
+            first.setProgram(program);
+            second.setProgram(program);
+            first.setArguments({"--vdir", vdir, "--ics", ics, dir->path()});
+            second.setArguments({"--ics", ics, "--vdir", vdir, other.path()});
+            first.start();
+            second.start();
+            QVERIFY(first.waitForFinished(TIME_LIMIT_MS));
+            QVERIFY(second.waitForFinished(TIME_LIMIT_MS));
+            QVERIFY2(first.exitCode() == 0, first.readAllStandardError());
+            QVERIFY2(second.exitCode() == 0, second.readAllStandardError());
+            const QStringList summaries = SummariesIn(vdir);
+            QVERIFY2(summaries == SummariesOf("Primo", 60) ||
+                         summaries == SummariesOf("Secondo", 70),
+                     qPrintable(summaries.join(", ")));
+            QCOMPARE(UidsInMark(vdir), summaries.size());
+            // The calendar file is the same archive's.
+            QCOMPARE(
+                ReadBytes(ics).count("SUMMARY:" + summaries.first().section(u' ', 0, 0).toUtf8()),
+                summaries.size());
+        }
+    }
+
+    // A save while the calendars are written: the run writes them again from the archive as saved.
+    // The calendar file goes into a FIFO of a small buffer, which holds the run up once it has read
+    // the archive until the test reads it.
+    void savedDuringTheRun()
+    {
+        QVERIFY(WriteBytes(Archive(), ArchiveOf("Prima", 20)));
+        const QString fifo = dir->filePath("calendario.ics");
+        const QString vdir = dir->filePath("calendario");
+        QCOMPARE(mkfifo(qPrintable(fifo), 0600), 0);
+        const int reader = ::open(qPrintable(fifo), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        QVERIFY(fcntl(reader, F_SETPIPE_SZ, 4096) > 0);
+        QProcess run;
+        run.start(program, {"--ics", fifo, "--vdir", vdir, dir->path()});
+        QVERIFY(run.waitForStarted());
+        QByteArray calendar;
+        char piece[4096];
+        pollfd wait{reader, POLLIN, 0};
+        QVERIFY(poll(&wait, 1, TIME_LIMIT_MS) == 1);
+        // The archive saved as the editor saves it, by renaming a new file over it.
+        QVERIFY(WriteBytes(dir->filePath("nuovo"), ArchiveOf("Dopo", 25)));
+        QVERIFY(::rename(qPrintable(dir->filePath("nuovo")), qPrintable(Archive())) == 0);
+        for (;;) {
+            QVERIFY(poll(&wait, 1, TIME_LIMIT_MS) == 1);
+            const ssize_t got = ::read(reader, piece, sizeof piece);
+            QVERIFY(got >= 0 || errno == EAGAIN);
+            if (got == 0)
+                break;
+            if (got > 0)
+                calendar.append(piece, got);
+        }
+        ::close(reader);
+        QVERIFY(run.waitForFinished(TIME_LIMIT_MS));
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError());
+        // The FIFO is written once, from the first reading; the vdir again, from the second.
+        QCOMPARE(calendar.count("BEGIN:VCALENDAR"), 1);
+        QCOMPARE(calendar.count("SUMMARY:Prima "), 20);
+        QCOMPARE(SummariesIn(vdir), SummariesOf("Dopo", 25));
+        QCOMPARE(UidsInMark(vdir), 25);
+    }
+
+    // What a run cut short left beside the calendar file is removed, and only that.
+    void removesLeftTemporaryFiles()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QStringList left{"scadenze.ics.0a1b2c.tmp", "scadenze.ics.4242.tmp",
+                               "altro.ics.0a1b2c.tmp", "Scadiario.TXT.0a1b2c.tmp"};
+        for (const QString &name : left)
+            QVERIFY(WriteBytes(dir->filePath(name), "BEGIN:VCALENDAR\r\n"));
+        const Run run = Start({"--date", "10/01/2027", "--ics", "scadenze.ics"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Scadiario.TXT", "Scadiario.TXT.0a1b2c.tmp", "altro.ics.0a1b2c.tmp",
+                              "scadenze.ics", "scadenze.ics.4242.tmp"}));
     }
 
     void calendarNeverTakesTheArchivesPlace_data()
