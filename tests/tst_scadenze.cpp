@@ -781,6 +781,71 @@ private slots:
                  QStringList({"scadenze.ics", "Scadiario.TXT"}));
     }
 
+    // The calendars' refresh as installed, run by hand from another folder: it finds the program
+    // beside it, takes the paths of calendario.conf from the home folder, and passes its status on.
+    void calendarRefreshByHand()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        QVERIFY(QDir(dir->path()).mkpath("config/scadiario"));
+        QVERIFY(WriteBytes(dir->filePath("config/scadiario/calendario.conf"),
+                           "# i miei calendari\nics = Calendari/casa.ics\nvdir = 'cartella #1'\n"));
+        QTemporaryDir elsewhere;
+        QProcess refresh;
+        refresh.setWorkingDirectory(elsewhere.path());
+        QStringList env = QProcess::systemEnvironment();
+        env << "HOME=" + dir->path() << "XDG_CONFIG_HOME=" + dir->filePath("config");
+        refresh.setEnvironment(env);
+        const QString calendario = prefix.filePath("lib/scadiario/scadiario-calendario");
+        refresh.start(calendario);
+        QVERIFY(refresh.waitForFinished(TIME_LIMIT_MS));
+        QCOMPARE(QString(refresh.readAllStandardError()), NULLA_PROBLEM);
+        QCOMPARE(refresh.exitCode(), 0);
+        QCOMPARE(ReadBytes(dir->filePath("Calendari/casa.ics")).count("BEGIN:VEVENT"), 3);
+        QCOMPARE(QDir(dir->filePath("cartella #1")).entryList({"*.ics"}, QDir::Files).size(), 3);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        // A line it cannot take: status 2, with the file and the line.
+        QVERIFY(WriteBytes(dir->filePath("config/scadiario/calendario.conf"),
+                           "ics = ~/a.ics\nics = -\n"));
+        refresh.start(calendario, {"--watch"});
+        QVERIFY(refresh.waitForFinished(TIME_LIMIT_MS));
+        QCOMPARE(QString(refresh.readAllStandardError()),
+                 "scadiario-calendario: " + dir->filePath("config/scadiario/calendario.conf") +
+                     ", riga 2: la chiave ics c'è già alla riga 1\n");
+        QCOMPARE(refresh.exitCode(), 2);
+    }
+
+    // The calendars' units as the user's service manager reads them: refreshed at every save
+    // however close the saves, and never stopped by a count of starts.
+    void calendarUnits()
+    {
+        const QString units = prefix.filePath("lib/systemd/user/");
+        const QString service = ReadBytes(units + "scadiario-calendario.service");
+        const QString path = ReadBytes(units + "scadiario-calendario.path");
+        for (const QString &line :
+             {QString("StartLimitIntervalSec=0"), QString("Type=exec"),
+              QString("WorkingDirectory=%h"),
+              "ExecStart=" + prefix.filePath("lib/scadiario/scadiario-calendario") + " --watch"})
+            QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
+        for (const char *line :
+             {"PathChanged=%h/Scadiario.TXT", "Unit=scadiario-calendario.service",
+              "TriggerLimitIntervalSec=0", "WantedBy=paths.target"})
+            QVERIFY2(path.contains(QString("\n") + line + "\n"), line);
+        QTemporaryDir runtime;
+        QProcess verify;
+        QStringList env = QProcess::systemEnvironment();
+        env << "XDG_RUNTIME_DIR=" + runtime.path();
+        verify.setEnvironment(env);
+        verify.setProcessChannelMode(QProcess::MergedChannels);
+        verify.start("systemd-analyze",
+                     {"--user", "--man=no", "verify", units + "scadiario-calendario.service",
+                      units + "scadiario-calendario.path"});
+        QVERIFY(verify.waitForFinished(TIME_LIMIT_MS));
+        const QByteArray said = verify.readAll();
+        QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0, said);
+        QCOMPARE(said, QByteArray());
+    }
+
     void notifyWithoutSessionBus()
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
