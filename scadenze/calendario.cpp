@@ -5,6 +5,7 @@
 #include "ArchiveFile.h"
 #include "ArchiveWatch.h"
 #include "CalendarSettings.h"
+#include "ExitStatus.h"
 #include "SystemErrors.h"
 
 #include <cerrno>
@@ -24,9 +25,6 @@ extern char **environ;
 namespace {
 
 constexpr char NAME[] = "scadiario-calendario";
-
-// scadiario-scadenze's statuses, which it passes on.
-enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2 };
 
 void Complain(const std::string &what)
 {

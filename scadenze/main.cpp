@@ -1,10 +1,11 @@
 // scadiario-scadenze: the reminders of the archive that fall due, as a list, a calendar file or a
 // desktop notification. It only ever reads the archive.
-#include "ArchiveErrors.h"
 #include "ArchiveFile.h"
 #include "Calendar.h"
 #include "CommandLine.h"
+#include "DescribeError.h"
 #include "DueList.h"
+#include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FolderLocks.h"
 #include "Notification.h"
@@ -19,12 +20,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
-
-// The systemd units rely on these: 75 (EX_TEMPFAIL) is tried again later, 1 and 2 are not.
-enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2, NOT_YET_DELIVERABLE = 75 };
 
 int StatusOf(const Notification::Result &result)
 {
@@ -77,19 +76,20 @@ std::string NotificationSummary(size_t count, int days)
 // reading of the archive may replace again.
 bool WriteCalendar(const std::string &path, const std::string &bytes, bool *replaced)
 {
-    *replaced = false;
     if (path == "-") {
+        *replaced = false;
         Print(stdout, bytes);
         return true;
     }
+    struct stat there
+    {
+    };
+    *replaced = ::stat(path.c_str(), &there) != 0 || S_ISREG(there.st_mode);
     // A device or a FIFO (/dev/stdout, a pipe to another program) is written to, never replaced.
-    const ReplaceResult written = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
-    if (written.error == ReplaceError::None) {
-        *replaced = written.kind == FileKind::Regular;
+    const FileError failed = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
+    if (!failed.failed())
         return true;
-    }
-    Complain("non riesco a scrivere il calendario in \"" + path + "\" (" +
-             DescribeReplaceError(written) + ")");
+    Complain("non riesco a scrivere il calendario in \"" + path + "\": " + DescribeError(failed));
     return false;
 }
 
@@ -142,9 +142,9 @@ std::optional<Interpretation> ReadReminders(const std::string &folder,
     // add 7% to a run.
     static RecordTable *const table = new RecordTable;
     const LoadResult loaded = LoadArchive(*table, ArchivePath(folder));
-    if (loaded.error != LoadError::None) {
+    if (loaded.error.failed()) {
         Complain(std::string("non riesco ad aprire l'archivio \"") + ARCHIVE_FILE_NAME +
-                 "\" nella cartella " + AbsolutePath(folder) + ": " + DescribeLoadError(loaded));
+                 "\" nella cartella " + AbsolutePath(folder) + ": " + DescribeError(loaded.error));
         return std::nullopt;
     }
     if (loaded.recordsLeftOut > 0) {
@@ -280,16 +280,7 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> arguments(argv, argv + argc);
     const CommandLine command = ParseCommandLine(arguments);
-    switch (command.action) {
-    case CommandLine::Action::Help:
-    case CommandLine::Action::Version:
-        Print(stdout, command.text);
-        return StandardOutputWritten() ? SUCCESS : FAILURE;
-    case CommandLine::Action::BadUsage:
-        Complain(command.text);
-        return BAD_USAGE;
-    case CommandLine::Action::Run:
-        break;
-    }
+    if (command.action != CommandAction::Run)
+        return AnswerCommand(PROGRAM_NAME, command);
     return Run(command.options);
 }

@@ -271,6 +271,8 @@ private slots:
             << NULLA_PROBLEM;
         QTest::newRow("version") << QStringList{"--version"} << 0 << "scadiario-scadenze 1.0.0\n"
                                  << "";
+        QTest::newRow("version, short") << QStringList{"-v"} << 0 << "scadiario-scadenze 1.0.0\n"
+                                        << "";
         const QString help = " Per l'aiuto: scadiario-scadenze --help\n";
         QTest::newRow("unknown option")
             << QStringList{"--domani"} << 2 << ""
@@ -750,7 +752,8 @@ private slots:
         const Run run = Start({"--date", "10/01/2027", "--ics", calendar});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(QString::fromUtf8("non riesco a scrivere il calendario in \"") +
-                                  calendar + "\" (il disco è pieno"),
+                                  calendar +
+                                  "\": Il disco è pieno. (Spazio esaurito sul dispositivo)"),
                  qPrintable(run.err));
         QCOMPARE(ReadBytes(calendar), before);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -774,7 +777,8 @@ private slots:
         const Run run = Start({"--date", "10/01/2027", "--ics", calendar}, {.inChild = limited});
         QVERIFY2(run.status == 1, qPrintable(QString::number(run.status) + " " + run.err));
         QVERIFY2(run.err.contains("non riesco a scrivere il calendario in \"" + calendar +
-                                  "\" (il file supererebbe il limite alla dimensione dei file"),
+                                  "\": Il file supera il limite alla dimensione dei file imposto a "
+                                  "questo programma. (File troppo grande)"),
                  qPrintable(run.err));
         QCOMPARE(ReadBytes(calendar), before);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
