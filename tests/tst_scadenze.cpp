@@ -103,6 +103,25 @@ struct Launch
     QString standardOutput = {}; // a file, when not read
 };
 
+// systemd's own reading of units, as the user's service manager would load them: what it says of
+// them, nothing when they are right.
+QByteArray SystemdVerify(const QStringList &units)
+{
+    QTemporaryDir runtime;
+    QProcess verify;
+    QStringList env = QProcess::systemEnvironment();
+    env << "XDG_RUNTIME_DIR=" + runtime.path();
+    verify.setEnvironment(env);
+    verify.setProcessChannelMode(QProcess::MergedChannels);
+    verify.start("systemd-analyze", QStringList{"--user", "--man=no", "verify"} + units);
+    if (!verify.waitForFinished(TIME_LIMIT_MS))
+        return "systemd-analyze did not finish";
+    QByteArray said = verify.readAll();
+    if (verify.exitStatus() != QProcess::NormalExit || verify.exitCode() != 0)
+        said += "systemd-analyze ended with status " + QByteArray::number(verify.exitCode());
+    return said;
+}
+
 } // namespace
 
 class TestScadenze : public QObject
@@ -835,19 +854,9 @@ private slots:
              {"PathChanged=%h/Scadiario.TXT", "Unit=scadiario-calendario.service",
               "TriggerLimitIntervalSec=0", "WantedBy=paths.target"})
             QVERIFY2(path.contains(QString("\n") + line + "\n"), line);
-        QTemporaryDir runtime;
-        QProcess verify;
-        QStringList env = QProcess::systemEnvironment();
-        env << "XDG_RUNTIME_DIR=" + runtime.path();
-        verify.setEnvironment(env);
-        verify.setProcessChannelMode(QProcess::MergedChannels);
-        verify.start("systemd-analyze",
-                     {"--user", "--man=no", "verify", units + "scadiario-calendario.service",
-                      units + "scadiario-calendario.path"});
-        QVERIFY(verify.waitForFinished(TIME_LIMIT_MS));
-        const QByteArray said = verify.readAll();
-        QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0, said);
-        QCOMPARE(said, QByteArray());
+        QCOMPARE(SystemdVerify(
+                     {units + "scadiario-calendario.service", units + "scadiario-calendario.path"}),
+                 QByteArray());
     }
 
     void notifyWithoutSessionBus()
@@ -902,20 +911,9 @@ private slots:
              {"OnCalendar=*-*-* 09:00:00", "Persistent=true", "WantedBy=timers.target"})
             QVERIFY2(timer.contains(QString("\n") + line + "\n"), line);
         QVERIFY(!timer.contains("OnStartupSec") && !timer.contains("OnBootSec"));
-        // systemd's own reading of them, as the user's service manager would load them.
-        QTemporaryDir runtime;
-        QProcess verify;
-        QStringList env = QProcess::systemEnvironment();
-        env << "XDG_RUNTIME_DIR=" + runtime.path();
-        verify.setEnvironment(env);
-        verify.setProcessChannelMode(QProcess::MergedChannels);
-        verify.start("systemd-analyze",
-                     {"--user", "--man=no", "verify", units + "scadiario-scadenze.service",
-                      units + "scadiario-scadenze.timer"});
-        QVERIFY(verify.waitForFinished(TIME_LIMIT_MS));
-        const QByteArray said = verify.readAll();
-        QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0, said);
-        QCOMPARE(said, QByteArray());
+        QCOMPARE(SystemdVerify(
+                     {units + "scadiario-scadenze.service", units + "scadiario-scadenze.timer"}),
+                 QByteArray());
     }
 };
 
