@@ -9,13 +9,17 @@
 #include "SystemErrors.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <pwd.h>
 #include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -129,6 +133,31 @@ int Refresh(const std::string &home)
     return RunAndWait(program, arguments);
 }
 
+// Tells systemd, when it started the program as a service of Type=notify, that the first refresh
+// is done: `systemctl --user start` returns then, with the calendars written, or fails with it.
+void TellServiceManagerReady()
+{
+    const char *const socketPath = std::getenv("NOTIFY_SOCKET");
+    if (!socketPath || (socketPath[0] != '/' && socketPath[0] != '@'))
+        return;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t length = std::strlen(socketPath);
+    if (length >= sizeof address.sun_path)
+        return;
+    std::memcpy(address.sun_path, socketPath, length);
+    if (address.sun_path[0] == '@')
+        address.sun_path[0] = '\0'; // an abstract socket
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    constexpr char READY[] = "READY=1";
+    ::sendto(fd, READY, sizeof READY - 1, MSG_NOSIGNAL, reinterpret_cast<sockaddr *>(&address),
+             socklen_t(offsetof(sockaddr_un, sun_path) + length));
+    ::close(fd);
+    ::unsetenv("NOTIFY_SOCKET");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -149,10 +178,12 @@ int main(int argc, char *argv[])
                  SystemErrorText(archive.Error()) + ")");
         return FAILURE;
     }
-    for (;;) {
+    for (bool first = true;; first = false) {
         archive.Forget();
         if (const int status = Refresh(home); status != SUCCESS)
             return status;
+        if (first)
+            TellServiceManagerReady();
         if (!archive.Wait()) {
             Complain("la cartella \"" + home + "\" non c'è più, o non si può più seguire");
             return FAILURE;

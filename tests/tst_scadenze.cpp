@@ -846,8 +846,8 @@ private slots:
         const QString service = ReadBytes(units + "scadiario-calendario.service");
         const QString path = ReadBytes(units + "scadiario-calendario.path");
         for (const QString &line :
-             {QString("StartLimitIntervalSec=0"), QString("Type=exec"),
-              QString("WorkingDirectory=%h"),
+             {QString("StartLimitIntervalSec=0"), QString("Type=notify"),
+              QString("TimeoutStartSec=infinity"), QString("WorkingDirectory=%h"),
               "ExecStart=" + prefix.filePath("lib/scadiario/scadiario-calendario") + " --watch"})
             QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
         for (const char *line :

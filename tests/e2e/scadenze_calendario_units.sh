@@ -132,18 +132,30 @@ archive_of "Salvataggio 0" >"$work/archive.txt"
 for n in $(seq 0 21); do
     sed "1s/Salvataggio 0 /$(printf '%-14.14s' "Salvataggio $n")/" "$work/archive.txt" >"$work/archive-$n.txt"
 done
-# The calendars hold the archive of the save given, and only it, within a minute and a half.
+# The calendars hold the archive of the save given, and only it.
+holds_save() {
+    [ "$(grep -c '^SUMMARY:' "$ics" 2>/dev/null)" = 999 ] &&
+        [ "$(grep -a '^SUMMARY:Salvataggio ' "$ics")" = "SUMMARY:Salvataggio $1"$'\r' ] &&
+        [ "$(grep -ah '^SUMMARY:Salvataggio ' "$vdir"/*.ics 2>/dev/null)" = "SUMMARY:Salvataggio $1"$'\r' ] &&
+        [ "$(find "$vdir" -name '*.ics' | wc -l)" = 999 ]
+}
+# The same within a minute and a half.
 exported() {
     for _ in $(seq 450); do
-        [ "$(grep -c '^SUMMARY:' "$ics" 2>/dev/null)" = 999 ] &&
-            [ "$(grep -a '^SUMMARY:Salvataggio ' "$ics")" = "SUMMARY:Salvataggio $1"$'\r' ] &&
-            [ "$(grep -ah '^SUMMARY:Salvataggio ' "$vdir"/*.ics 2>/dev/null)" = "SUMMARY:Salvataggio $1"$'\r' ] &&
-            [ "$(find "$vdir" -name '*.ics' | wc -l)" = 999 ] && return 0
+        holds_save "$1" && return 0
         sleep 0.2
     done
     return 1
 }
 printf 'ics = %s\nvdir = %s\n' "$ics" "$vdir" | write "$config/scadiario/calendario.conf"
+
+case="the first export, started by hand"
+# systemctl returns once the calendars are written, as the README's steps before vdirsyncer need.
+as_user systemctl --user stop scadiario-calendario.path $service 2>/dev/null
+save <"$work/archive-0.txt"
+as_user systemctl --user start $service || fail "systemctl --user start $service failed"
+holds_save 0 || fail "the calendars were not written when systemctl --user start returned"
+as_user systemctl --user start scadiario-calendario.path
 
 case="two saves 50 ms apart on 999 records"
 # From a service not running: the path unit starts it at the first save.
