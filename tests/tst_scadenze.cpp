@@ -160,6 +160,13 @@ class TestScadenze : public QObject
         return run;
     }
     QString Archive() const { return dir->filePath("Scadiario.TXT"); }
+    // A file the install put under the prefix, in the library folder of the build's choosing
+    // (lib, or Debian's lib/x86_64-linux-gnu).
+    QString InstalledFile(const QString &name) const
+    {
+        QDirIterator it(prefix.path(), {name}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : prefix.filePath(name);
+    }
 
 private slots:
     void initTestCase()
@@ -818,7 +825,7 @@ private slots:
         QStringList env = QProcess::systemEnvironment();
         env << "HOME=" + dir->path() << "XDG_CONFIG_HOME=" + dir->filePath("config");
         refresh.setEnvironment(env);
-        const QString calendario = prefix.filePath("lib/scadiario/scadiario-calendario");
+        const QString calendario = InstalledFile("scadiario-calendario");
         refresh.start(calendario);
         QVERIFY(refresh.waitForFinished(TIME_LIMIT_MS));
         QCOMPARE(QString(refresh.readAllStandardError()), NULLA_PROBLEM);
@@ -848,7 +855,7 @@ private slots:
         for (const QString &line :
              {QString("StartLimitIntervalSec=0"), QString("Type=notify"),
               QString("TimeoutStartSec=infinity"), QString("WorkingDirectory=%h"),
-              "ExecStart=" + prefix.filePath("lib/scadiario/scadiario-calendario") + " --watch"})
+              "ExecStart=" + InstalledFile("scadiario-calendario") + " --watch"})
             QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
         for (const char *line :
              {"PathChanged=%h/Scadiario.TXT", "Unit=scadiario-calendario.service",
