@@ -77,7 +77,37 @@ for _ in $(seq 50); do [ ! -e "$vdir/$BOLLO.ics" ] && break; sleep 0.1; done
     fail "the vdir holds $(events)"
 grep -qF "UID:$BOLLO" "$ics" && fail "the .ics file still holds the deleted record"
 
+case="saved through a link"
+# An archive kept elsewhere, ~/Scadiario.TXT a link to it: the editor replaces the file the link
+# leads to, in that file's own folder, where the home folder sees nothing.
+as_user mkdir "$home/Documenti"
+{
+    line "31/01/2027" "Affitto" "0" "1 mese"
+    line "10/03/2027" "Bolletta gas" "-2" "2 mesi"
+    line "01/04/2027" "Prima del collegamento" "0" ""
+} | write "$home/Documenti/Scadiario.TXT"
+as_user sh -c 'ln -s Documenti/Scadiario.TXT "$HOME/.link" && mv -T "$HOME/.link" "$HOME/Scadiario.TXT"'
+BEFORE_LINK=$(uid 20270401 "Prima del collegamento")
+holds "$vdir/$BEFORE_LINK.ics" "UID:$BEFORE_LINK" || fail "the archive behind the link was not exported"
+sleep 1 # that refresh over, the next save is seen only where the link leads
+LINKED=$(uid 20270401 "Tramite collegamento")
+{
+    line "31/01/2027" "Affitto" "0" "1 mese"
+    line "10/03/2027" "Bolletta gas" "-2" "2 mesi"
+    line "01/04/2027" "Tramite collegamento" "0" ""
+} | as_user sh -c 'cat >"$HOME/Documenti/.nuovo" && mv "$HOME/Documenti/.nuovo" "$HOME/Documenti/Scadiario.TXT"'
+holds "$vdir/$LINKED.ics" "UID:$LINKED" || fail "a save through the link was not exported"
+as_user mv -T "$home/Documenti/Scadiario.TXT" "$home/Scadiario.TXT"
+
 case="calendario.conf"
+# A refresh under way finishes with the settings it read: none may be running when they change.
+refreshing() { pgrep -u "$uid" -x scadiario-scade >/dev/null; }
+quiet=0
+for _ in $(seq 300); do
+    if refreshing; then quiet=0; else quiet=$((quiet + 1)); fi
+    [ "$quiet" -ge 10 ] && break
+    sleep 0.1
+done
 as_user mkdir -p "$config/scadiario"
 write "$config/scadiario/calendario.conf" <<'CONF'
 # Solo il file, in un'altra cartella.
