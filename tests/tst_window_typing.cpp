@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -24,6 +25,8 @@ QByteArray Line(const char *date, const char *description, const char *notice, c
 
 const QByteArray A = Line("01/01/2027", "Bollo auto Panda", "-5", "1 anno");
 const QByteArray B = Line("15/03/2027", "Revisione caldaia", "0", "2 anni");
+const QByteArray C = Line("30/06/2027", "Passaporto", "+1", "10 anni");
+const QByteArray D = Line("31/12/2027", "Tassa rifiuti", "-30", "1 anno");
 
 // The ground the window marks the characters past a field's width with.
 const QColor PAST_GROUND(255, 200, 200);
@@ -339,34 +342,124 @@ private slots:
         QCOMPARE(QText(window->records().Field(Column::Descriptions, 2)), QString());
     }
 
-    // Keys and clicks that reach a box before it has been on the screen for a moment answer
-    // nothing: typed on from the window, or already held down. The box waits for its answer.
+    // An access key acts at once, in the window and in its boxes: the keys typed right after it, at
+    // a typist's speed or faster, meet what it made.
+    void accessKeyActsAtOnce_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("msPerKey");
+        for (const char *keys : {"Alt+A, a date", "Alt+N on +, Return", "Alt+F, a letter",
+                                 "N in the question, Return", "Alt+C in the box, Return"})
+            for (const int ms : {20, 60, 150})
+                QTest::newRow(qPrintable(QString("%1, %2 ms a key").arg(keys).arg(ms)))
+                    << keys << ms;
+    }
+    void accessKeyActsAtOnce()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, msPerKey);
+        const auto returnAfter = [this, msPerKey] { TypeAhead("\r", msPerKey); };
+        if (keys == "Alt+C in the box, Return") {
+            boxes->Answer([&](QMessageBox *box) {
+                QTest::keyClick(box->focusWidget(), Qt::Key_C, Qt::AltModifier);
+                returnAfter();
+            });
+            Open();
+            QTRY_COMPARE(Ui().positionBox->text(), " 1/ 1"); // the Return reached "Aggiungi"
+            QCOMPARE(EndStatus(), -1);
+            QCOMPARE(ReadBytes(Archive()), QByteArray());
+            return;
+        }
+        QVERIFY(WriteBytes(Archive(), A + B + C + D));
+        Open();
+        if (keys == "Alt+A, a date") {
+            QTest::mouseClick(Ui().renewalBox, Qt::LeftButton);
+            QTest::keyClick(Ui().renewalBox, Qt::Key_End);
+            QTest::keyClick(KeyboardFocus(), Qt::Key_A, Qt::AltModifier);
+            TypeAhead("01/12/2027", msPerKey);
+            QTRY_COMPARE(Ui().dateBox->text().size(), 10);
+            QCOMPARE(Ui().positionBox->text(), " 5/ 5");
+            QCOMPARE(QText(window->records().Field(Column::Renewals, 1)), "1 anno");
+            QCOMPARE(QText(window->records().Field(Column::Dates, 5)), "01/12/2027");
+        } else if (keys == "Alt+N on +, Return") {
+            Click(Ui().nextButton);
+            Click(Ui().nextButton); // record 3, the focus on "+"
+            boxes->PressKey(Qt::Key_Return);
+            returnAfter();
+            QTest::keyClick(Ui().nextButton, Qt::Key_N, Qt::AltModifier);
+            QTRY_COMPARE(boxes->Pending(), 0);
+            QCOMPARE(Ui().positionBox->text(), " 3/ 3");
+            QCOMPARE(Ui().descriptionBox->text(), "Tassa rifiuti"); // record 3 went, not 4
+        } else if (keys == "Alt+F, a letter") {
+            QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+            QTest::keyClick(Ui().descriptionBox, Qt::Key_End);
+            boxes->PressKey(Qt::Key_Return);
+            TypeAhead("x", msPerKey);
+            QTest::keyClick(Ui().descriptionBox, Qt::Key_F, Qt::AltModifier);
+            QTRY_COMPARE(EndStatus(), 0);
+            QCOMPARE(ReadBytes(Archive()), A + B + C + D);
+        } else {
+            QTest::mouseClick(Ui().dateBox, Qt::LeftButton);
+            boxes->Answer([&](QMessageBox *box) {
+                QTest::keyClick(box->focusWidget(), Qt::Key_N);
+                returnAfter();
+            });
+            QTest::keyClick(Ui().dateBox, Qt::Key_N, Qt::AltModifier);
+            QTRY_COMPARE(boxes->Pending(), 0);
+            QTest::qWait(200);
+            QCOMPARE(boxes->seen.size(), 1);
+            QCOMPARE(window->records().Count(), 4); // No kept the record
+        }
+    }
+
+    // Keys and clicks that reach a box before it has been on the screen for half a second answer
+    // nothing: typed on from the window, a moment later, or already held down. The box waits for
+    // its answer.
     void typeaheadAnswersNothing_data()
     {
         QTest::addColumn<Button>("command");
         QTest::addColumn<QString>("ahead");
+        QTest::addColumn<int>("after"); // ms after the box is on the screen
         QTest::addColumn<QString>("title");
         const char *aheads[] = {"N",        "S",         "Return", "Space",      "Alt+N",
                                 "click No", "click Yes", "N held", "Return held"};
         for (const char *ahead : aheads) {
             QTest::newRow(qPrintable(QString("Fine, %1").arg(ahead)))
-                << &WindowControls::finishButton << ahead << "Termina il programma";
+                << &WindowControls::finishButton << ahead << 0 << "Termina il programma";
             QTest::newRow(qPrintable(QString("Annulla, %1").arg(ahead)))
-                << &WindowControls::deleteButton << ahead << "Annullo il Scadiario";
+                << &WindowControls::deleteButton << ahead << 0 << "Annullo il Scadiario";
         }
+        // Well inside the half second, where a guard of a tenth would have let them through.
+        const std::tuple<Button, const char *, int, const char *> later[] = {
+            {&WindowControls::finishButton, "N", 300, "Termina il programma"},
+            {&WindowControls::deleteButton, "Return", 350, "Annullo il Scadiario"},
+            {&WindowControls::finishButton, "click No", 400, "Termina il programma"},
+            {&WindowControls::deleteButton, "Space", 450, "Annullo il Scadiario"},
+        };
+        for (const auto &[command, ahead, after, title] : later)
+            QTest::newRow(qPrintable(
+                QString("%1, %2 after %3 ms")
+                    .arg(command == &WindowControls::finishButton ? "Fine" : "Annulla", ahead)
+                    .arg(after)))
+                << command << ahead << after << title;
         // "Annulla" on an empty archive: nothing to delete, an information box.
-        QTest::newRow("nothing to delete, Return") << Button() << "Return"
-                                                   << "Scadiario";
+        QTest::newRow("nothing to delete, Return") << Button() << "Return" << 0 << "Scadiario";
     }
     void typeaheadAnswersNothing()
     {
         QFETCH(Button, command);
         QFETCH(QString, ahead);
+        QFETCH(int, after);
         QFETCH(QString, title);
         QVERIFY(WriteBytes(Archive(), !command ? QByteArray() : A + B));
         Open();
         bool stayed = false;
         boxes->Early([&](QMessageBox *box) {
+            if (after > 0) {
+                // Offscreen, a box is on the screen once its window is exposed, as on a display.
+                QTRY_VERIFY(box->windowHandle() && box->windowHandle()->isExposed());
+                QTest::qWait(after);
+            }
             QWidget *focus = box->focusWidget();
             if (ahead == "Alt+N") {
                 QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
@@ -400,6 +493,7 @@ private slots:
                 QTest::qWait(50);
                 QVERIFY(box->isVisible()); // still the key held from before
                 QTest::keyRelease(focus, key);
+                QTest::qWait(600); // a pause after letting it go
             }
             QTest::keyClick(focus, Qt::Key_Return);
         });
@@ -415,6 +509,37 @@ private slots:
             QCOMPARE(Ui().positionBox->text(), " 1/ 1");
             QCOMPARE(Ui().descriptionBox->text(), "Revisione caldaia");
         }
+    }
+
+    // Typing on past "Rinnovo di" at a typist's speed and faster: Tab to "Fine", Return, and the
+    // keys meant for the next record (Tab to No, Space, the N of "Rinnovo") run on past the half
+    // second. The question takes none of them; after a pause, Return answers Yes and every edit is
+    // stored.
+    void streamOfTypingAnswersNothing_data()
+    {
+        QTest::addColumn<int>("msPerKey");
+        for (const int ms : {20, 60, 150})
+            QTest::newRow(qPrintable(QString("%1 ms a key").arg(ms))) << ms;
+    }
+    void streamOfTypingAnswersNothing()
+    {
+        QFETCH(int, msPerKey);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QTest::mouseClick(Ui().renewalBox, Qt::LeftButton);
+        Type(Ui().renewalBox, "2 anni");
+        QTest::keyClick(Ui().renewalBox, Qt::Key_Tab); // to "Fine"
+        // Typed on until well past the half second, whatever the speed.
+        const QString stream = "01/12/2027\t Rinnovo patente\t\t ";
+        QString typed;
+        while (typed.size() * msPerKey < 1200)
+            typed += stream;
+        boxes->PressKey(Qt::Key_Return);
+        TypeAhead(typed, msPerKey);
+        QTest::keyClick(Ui().finishButton, Qt::Key_Return);
+        QTRY_COMPARE(EndStatus(), 0);
+        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(ReadBytes(Archive()), Line("01/01/2027", "Bollo auto Panda", "-5", "2 anni"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "WindowControls.h"
 
+#include "AccessKeys.h"
 #include "Fonts.h"
 #include "SingleLine.h"
 
@@ -100,6 +101,7 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *window)
     case ControlKind::Button: {
         auto *button = new QPushButton(row.caption, window);
         button->setAutoDefault(true); // Return and Enter click the button with the focus
+        ClickAtOnceOnAccessKey(button);
         control = button;
         colourRole = QPalette::Button;
         break;

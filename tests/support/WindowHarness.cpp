@@ -4,8 +4,10 @@
 #include "Fonts.h"
 #include "QtTranslations.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -57,6 +59,22 @@ void WindowHarness::Type(QLineEdit *box, const QString &text)
 {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
+}
+
+QWidget *WindowHarness::KeyboardFocus() const
+{
+    if (QWidget *box = QApplication::activeModalWidget(); box && box->isVisible())
+        return box->focusWidget() ? box->focusWidget() : box;
+    return window->focusWidget() ? window->focusWidget() : window.get();
+}
+
+void WindowHarness::TypeAhead(const QString &keys, int msPerKey)
+{
+    // A timer of its own for each key, so that none waits for the one before.
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        QTimer::singleShot(int(i + 1) * msPerKey, window.get(), [this, key = keys[i].toLatin1()] {
+            QTest::keyClick(KeyboardFocus(), key);
+        });
 }
 
 void WindowHarness::Click(QPushButton *button)
