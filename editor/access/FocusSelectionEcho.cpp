@@ -10,6 +10,7 @@ namespace {
 QAccessible::UpdateHandler passOn = nullptr;
 QPointer<QObject> announcedFocus;
 int recordChanges = 0; // QuietRecordChange scopes open
+QObject *quietCaret = nullptr;
 
 void Filter(QAccessibleEvent *event);
 
@@ -31,7 +32,7 @@ bool IsFocusEcho(const QAccessibleEvent *event)
     QObject *box = event->object();
     if (!qobject_cast<QLineEdit *>(box))
         return false;
-    return box != QApplication::focusWidget() || box != announcedFocus;
+    return box == quietCaret || box != QApplication::focusWidget() || box != announcedFocus;
 }
 
 // A change of the text in the box with the focus, which a screen reader would read out.
@@ -74,4 +75,11 @@ QuietRecordChange::QuietRecordChange()
 QuietRecordChange::~QuietRecordChange()
 {
     --recordChanges;
+}
+
+void WithQuietCaret(QLineEdit *box, const std::function<void()> &change)
+{
+    quietCaret = box;
+    change();
+    quietCaret = nullptr;
 }

@@ -2,22 +2,27 @@
 
 #include "AccessibleField.h"
 #include "AccessibleWindow.h"
+#include "Announcement.h"
 #include "ArchiveFile.h"
+#include "FieldMarks.h"
 #include "FieldWidth.h"
 #include "FocusSelectionEcho.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "OtherCase.h"
 #include "Padding.h"
 #include "Placement.h"
 #include "RecordAnnouncement.h"
+#include "RecordNumber.h"
 #include "SingleLine.h"
-#include "TextPastWidth.h"
 #include "Utf16.h"
+#include "WindowColours.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
@@ -28,6 +33,7 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
     InstallAccessibleFields();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WINDOW_CAPTION);
+    setPalette(WindowPalette());
     ui = BuildWindowControls(this);
     PlaceOnScreen(this, FromTwips(WINDOW_CLIENT_TWIPS));
     setFixedSize(size());
@@ -37,7 +43,8 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
         const Column column = FIELD_LAYOUT[i].column;
         connect(fields[i], &QLineEdit::textChanged, this,
                 [this, column](const QString &text) { storeField(column, text); });
-        MarkTextPastWidth(fields[i], FIELD_LAYOUT[i].width);
+        MarkField(fields[i], FIELD_LAYOUT[i].width,
+                  [this](const QString &mark) { Announce(this, mark); });
     }
     connect(ui.finishButton, &QPushButton::clicked, this, &ArchiveWindow::onFinish);
     connect(ui.nextButton, &QPushButton::clicked, this, &ArchiveWindow::onNext);
@@ -47,6 +54,8 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
     // Direct: the session manager waits for the answer before it ends the session.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &ArchiveWindow::onLogout,
             Qt::DirectConnection);
+    connect(ui.positionBox, &QLineEdit::returnPressed, this, &ArchiveWindow::onRecordAsked);
+    ui.positionBox->installEventFilter(this);
 
     ui.dateBox->setFocus();
 }
@@ -66,6 +75,33 @@ void ArchiveWindow::changeEvent(QEvent *event)
         loadArchiveOnce();
 }
 
+// The keys for getting around the records: no field and no button uses them, so they come here
+// from whichever has the focus. Home and End, with Shift or without, stay the field's.
+void ArchiveWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::MoveToNextPage))
+        onNext();
+    else if (event->matches(QKeySequence::MoveToPreviousPage))
+        onPrevious();
+    else if (event->matches(QKeySequence::MoveToStartOfDocument))
+        showRecordAt(1);
+    else if (event->matches(QKeySequence::MoveToEndOfDocument))
+        showRecordAt(table.Count());
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// A number typed into "Record :" and left without Return asks for nothing: the box shows again
+// where the record on show stands. Not while a menu of the box is open, which may paste into it.
+bool ArchiveWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.positionBox && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+        ui.positionBox->setText(positionText());
+    return QWidget::eventFilter(watched, event);
+}
+
 void ArchiveWindow::loadArchiveOnce()
 {
     if (loadStarted)
@@ -76,7 +112,7 @@ void ArchiveWindow::loadArchiveOnce()
 
 void ArchiveWindow::loadArchive()
 {
-    const LoadResult loaded = LoadArchive(table);
+    const LoadResult loaded = LoadArchive(table, archivePath);
     if (loaded.error.failed())
         return failToLoad(loaded.error);
     loadedBytes = loaded.fingerprint;
@@ -93,8 +129,14 @@ void ArchiveWindow::loadArchive()
 void ArchiveWindow::failToLoad(const FileError &error)
 {
     setEnabled(false);
-    const bool canCreate = error.nothingThere();
-    afterShowing([this, canCreate, text = Messages::LoadFailed(error, QDir::currentPath())] {
+    // Where there is no archive, a file that is the archive but for its capitals is offered before
+    // a new, empty one.
+    const bool canCreate = error.nothingThere() && archivePath == ARCHIVE_FILE_NAME;
+    if (const auto others = canCreate ? ArchiveInOtherCase() : std::vector<std::string>();
+        !others.empty())
+        return afterShowing([this, others] { offerArchiveInOtherCase(others); });
+    const QString text = Messages::LoadFailed(error, QDir::currentPath(), archiveName());
+    afterShowing([this, canCreate, text] {
         if (!MessageBox::Tell(this, QMessageBox::Critical, text,
                               canCreate ? Messages::CREATE_ARCHIVE : nullptr))
             return endProgram(1);
@@ -107,6 +149,33 @@ void ArchiveWindow::failToLoad(const FileError &error)
         loadArchive();
         ui.addButton->setFocus();
     });
+}
+
+// One such file is opened if the user says so, and then it is the archive, stored under its own
+// name; of two or more none is opened, since the window cannot tell which is the archive.
+void ArchiveWindow::offerArchiveInOtherCase(const std::vector<std::string> &names)
+{
+    QStringList named;
+    for (const std::string &name : names)
+        named << QString::fromStdString(name);
+    if (named.size() > 1) {
+        MessageBox::Tell(this, QMessageBox::Critical,
+                         Messages::ArchivesInOtherCase(named, QDir::currentPath()));
+        return endProgram(1);
+    }
+    if (!MessageBox::Offer(this, QMessageBox::Question,
+                           Messages::ArchiveInOtherCase(named.first(), QDir::currentPath()),
+                           Messages::OpenArchiveInOtherCase(named.first())))
+        return endProgram(1);
+    archivePath = names.front();
+    setEnabled(true);
+    loadArchive();
+    ui.dateBox->setFocus();
+}
+
+QString ArchiveWindow::archiveName() const
+{
+    return QString::fromStdString(archivePath);
 }
 
 // A box asked for while the window is being shown opens once that showing is done, so that a window
@@ -148,6 +217,16 @@ void ArchiveWindow::showRecord(const QString &before, const QWidget *readByFocus
 QStringList ArchiveWindow::recordOnShow() const
 {
     return {ui.positionBox->text(), ui.dateBox->text(), ui.descriptionBox->text()};
+}
+
+// The record of that number, or the nearest there is.
+void ArchiveWindow::showRecordAt(qint16 record)
+{
+    while (table.Current() < record && table.Current() < table.Count())
+        table.MoveNext();
+    while (table.Current() > record && table.Current() > 1)
+        table.MovePrevious();
+    showRecord();
 }
 
 QString ArchiveWindow::positionText() const
@@ -240,6 +319,25 @@ void ArchiveWindow::onAdd()
         MessageBox::Tell(this, QMessageBox::Information, Messages::ArchiveFull());
 }
 
+// The text stays selected, so that the number of another record replaces it; a screen reader
+// hears the new position once, as it comes, and then the record shown.
+void ArchiveWindow::onRecordAsked()
+{
+    const RecordAsked asked = ReadRecordAsked(ui.positionBox->text());
+    if (asked.kind == RecordAsked::Number && asked.number >= 1 && asked.number <= table.Count()) {
+        WithQuietCaret(ui.positionBox, [this, &asked] {
+            showRecordAt(qint16(asked.number));
+            ui.positionBox->selectAll();
+        });
+        return;
+    }
+    ui.positionBox->setText(positionText());
+    ui.positionBox->selectAll();
+    if (asked.kind != RecordAsked::Nothing)
+        MessageBox::Tell(this, QMessageBox::Information,
+                         Messages::NoSuchRecord(asked, table.Count()));
+}
+
 void ArchiveWindow::onDelete()
 {
     if (table.Count() < 1)
@@ -259,18 +357,29 @@ bool ArchiveWindow::storeArchive()
         !cut.isEmpty() &&
         !MessageBox::Ask(this, Messages::TextsCut(cut), Messages::TEXTS_CUT_TITLE, QMessageBox::No))
         return showToShorten(cut.first());
+    if (const QList<UnstorableText> unstorable = UnstorableTexts(table);
+        !unstorable.isEmpty() && !MessageBox::Ask(this, Messages::UnstorableTexts(unstorable),
+                                                  Messages::UNSTORABLE_TITLE, QMessageBox::No))
+        return showToCorrect(unstorable.first());
     if (recordsLeftOut > 0 && !MessageBox::Ask(this, Messages::RecordsDropped(recordsLeftOut),
                                                Messages::RECORDS_DROPPED_TITLE, QMessageBox::No))
         return false;
-    if (StateSince(loadedBytes) == ArchiveState::Changed &&
-        !MessageBox::Ask(
-            this, ArchiveReadable() ? Messages::OVERWRITE_PROMPT : Messages::UNREADABLE_PROMPT,
-            Messages::OVERWRITE_TITLE, QMessageBox::No))
+    // The file opened in other capitals, renamed or copied meanwhile to the archive's own name (as
+    // the box that opened it advised): stored there, in the file the next start opens.
+    if (archivePath != ARCHIVE_FILE_NAME &&
+        StateSince(loadedBytes, ARCHIVE_FILE_NAME) == ArchiveState::Unchanged)
+        archivePath = ARCHIVE_FILE_NAME;
+    if (StateSince(loadedBytes, archivePath) == ArchiveState::Changed &&
+        !MessageBox::Ask(this,
+                         ArchiveReadable(archivePath)
+                             ? Messages::ChangedMeanwhile(archiveName())
+                             : Messages::UnreadableMeanwhile(archiveName()),
+                         Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
-    const FileError failed = SaveArchive(table);
+    const FileError failed = SaveArchive(table, archivePath);
     if (failed.failed())
         MessageBox::Tell(this, QMessageBox::Critical,
-                         Messages::SaveFailed(failed, QDir::currentPath()));
+                         Messages::SaveFailed(failed, QDir::currentPath(), archiveName()));
     return !failed.failed();
 }
 
@@ -284,13 +393,22 @@ void ArchiveWindow::endProgram(int status)
 // The first text that storing would cut, on show with the focus at its end, to be shortened.
 bool ArchiveWindow::showToShorten(const TextToCut &text)
 {
-    while (table.Current() < text.record && table.Current() < table.Count())
-        table.MoveNext();
-    while (table.Current() > text.record && table.Current() > 1)
-        table.MovePrevious();
-    showRecord();
-    QLineEdit *const field = ui.Fields()[int(text.column)];
-    field->setFocus();
-    field->end(false);
+    showField(text.record, text.column)->end(false);
     return false;
+}
+
+// The first text that storing would change, on show with its first unstorable character selected,
+// to be typed over.
+bool ArchiveWindow::showToCorrect(const UnstorableText &text)
+{
+    showField(text.record, text.column)->setSelection(int(text.first.start), int(text.first.units));
+    return false;
+}
+
+QLineEdit *ArchiveWindow::showField(qint16 record, Column column)
+{
+    showRecordAt(record);
+    QLineEdit *const field = ui.Fields()[int(column)];
+    field->setFocus();
+    return field;
 }

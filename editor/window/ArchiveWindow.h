@@ -4,12 +4,15 @@
 #include "FieldWidth.h"
 #include "RecordTable.h"
 #include "RecordsDigest.h"
+#include "Unstorable.h"
 #include "WindowControls.h"
 
 #include <QMessageBox>
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QSessionManager;
 
@@ -32,13 +35,18 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadArchiveOnce();
     void loadArchive();
     void failToLoad(const FileError &error);
+    void offerArchiveInOtherCase(const std::vector<std::string> &names);
+    QString archiveName() const;
     void showRecord(const QString &before = {}, const QWidget *readByFocus = nullptr);
     QStringList recordOnShow() const;
+    void showRecordAt(qint16 record);
     QString positionText() const;
 
     void storeField(Column column, const QString &text);
@@ -50,13 +58,19 @@ private:
     void onPrevious();
     void onAdd();
     void onDelete();
+    void onRecordAsked();
 
     void afterShowing(std::function<void()> action);
     bool storeArchive();
     bool showToShorten(const TextToCut &text);
+    bool showToCorrect(const UnstorableText &text);
+    QLineEdit *showField(qint16 record, Column column);
     void endProgram(int status);
 
     RecordTable table;
+    // The one file the window loads, checks and stores: Scadiario.TXT, or the file of that name
+    // in other capitals that the user chose to open instead.
+    std::string archivePath = ARCHIVE_FILE_NAME;
     ArchiveFingerprint loadedBytes; // the file as it was loaded, to tell another program's change
     qsizetype recordsLeftOut = 0;   // past the table's room: storing drops them
     bool loadStarted = false;       // the first showing or activation has loaded the archive

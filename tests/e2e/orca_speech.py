@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.DOTALL)
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\[?\{", re.DOTALL)
 QUIET = 1.0  # seconds without a new utterance that end a step
 PATIENCE = 30  # seconds to wait for what a step expects
 
@@ -25,11 +25,29 @@ def utterances(log):
         return [u.replace("\r", "") for u in SPOKEN.findall(f.read())]
 
 
+# The programs that hold the clipboard, stopped at the end.
+clipboards = []
+
+
 def keys(*names):
     """Each name a key or chord as xdotool writes it. A chord's modifiers are held down around
     its key, as a person does: xdotool's own chords let the modifier go before the key, and
-    Orca then takes Ctrl+Left for a plain Left."""
+    Orca then takes Ctrl+Left for a plain Left. "type:TEXT" types TEXT at a typist's speed;
+    "clipboard:TEXT" puts TEXT on the clipboard, to be pasted."""
     for name in names:
+        if name.startswith("type:"):
+            subprocess.run(["xdotool", "type", "--delay", "150", name[5:]], check=True)
+            time.sleep(0.15)
+            continue
+        if name.startswith("clipboard:"):
+            holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"],
+                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+            holder.stdin.write(name[10:].encode())
+            holder.stdin.close()
+            clipboards.append(holder)
+            time.sleep(0.3)
+            continue
         *mods, key = name.split("+")
         if mods:
             subprocess.run(["xdotool", "keydown", "--delay", "50", *mods], check=True)
@@ -86,6 +104,12 @@ def whole(value):
 # The hints beside the notice and the renewal, read as the fields' descriptions.
 NOTICE_HINT = r"^es\. -5 \(preavviso 5 gg\) 0 \(stesso giorno\) \+1\(il giorno dopo\)"
 RENEWAL_HINT = r"^es\. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc\."
+# What "Record :" takes, read as its description.
+RECORD_HINT = r"^Scrivete il numero di un record e premete Invio per mostrarlo\."
+# The marks of a field's text, as the window announces them when they appear.
+PAST_WIDTH_MARK = ("Testo troppo lungo: l'archivio conserva 10 caratteri, l'ultimo carattere "
+                   "non sarà memorizzato.")
+UNSTORABLE_MARK = "Caratteri che l'archivio non ha: Ł ź, saranno memorizzati come \"?\"."
 # A selection echoed while the focus moves: "selezionato" on its own, or "non selezionato".
 ECHOES = (r"^selezionato$", r"non selezionato")
 
@@ -146,22 +170,42 @@ PHASES = {
         *word_keys("Preavviso", "15"),
         field("Rinnovo", "Rinnovo di :", "1 anno", RENEWAL_HINT),
         *word_keys("Rinnovo", "anno"),
+        # The keys that get around, from a field: each record they show, told once.
+        record("Page Down in Rinnovo di", ["Next"], "2/ 12", "31/01/2027", "Canone TV"),
+        record("Ctrl+End in Rinnovo di", ["ctrl+End"], "12/ 12", "31/12/2027", "Tassa rifiuti"),
+        record("Ctrl+Home in Rinnovo di", ["ctrl+Home"], "1/ 12", "15/01/2027",
+               "Bollo auto Panda"),
         Step("Fine", ["Tab"], [("Fine", r"^Fine ", 1)], ECHOES),
         Step("+", ["Tab"], [("Record successivo", r"^Record successivo ", 1)]),
         record("Space on +", ["space"], "2/ 12", "31/01/2027", "Canone TV"),
         Step("-", ["Tab"], [("Record precedente", r"^Record precedente ", 1)]),
         record("Space on -", ["space"], "1/ 12", "15/01/2027", "Bollo auto Panda"),
-        field("Record", "Record :", " 1/ 12"),
+        field("Record", "Record :", " 1/ 12", RECORD_HINT),
         *word_keys("Record", "12"),
+        # A record's number and Return: the new position once, as it comes, then the record.
+        Step("7 and Return in Record", ["ctrl+a", "7", "Return"], [
+            ("position", whole(" 7/ 12"), 1),
+            ("record", re.escape("7/ 12, 01/06/2027, Scadenza 06") + r"\.?$", 1)], ECHOES),
         record("Alt+A", ["alt+a"], "13/ 13"),
+        # A mark is spoken when it appears, typed or pasted, and not again at the keys after it.
+        Step("Data past its width", ["type:01/01/20277"], [
+            ("the width mark", re.escape(PAST_WIDTH_MARK) + "$", 1)]),
+        Step("Data further past", ["type:7"], [], [re.escape(PAST_WIDTH_MARK[:18])]),
+        Step("Descrizione", ["Tab"], [("label Descrizione :", r"^Descrizione :", 1)]),
+        Step("unstorable pasted", ["clipboard:Łódź", "ctrl+v"], [
+            ("the unstorable mark", re.escape(UNSTORABLE_MARK) + "$", 1)]),
+        Step("unstorable typed after it", ["type:ę"], [], [re.escape(UNSTORABLE_MARK[:18])]),
+        Step("back to Data", ["shift+Tab"], [("label Data :", r"^Data :", 1)]),
         # Aggiungi leaves the focus in Data, for the new record's date: back to the buttons.
         Step("Aggiungi", ["shift+Tab", "shift+Tab"], [("Aggiungi", r"^Aggiungi ", 1)]),
         Step("Annulla", ["Tab"], [("Annulla", r"^Annulla ", 1)]),
         Step("question Sei sicuro ?", ["space"], [
             ("title", r"Annullo il Scadiario", 1), ("prompt", r"Sei sicuro \?", 1),
-            ("the record it deletes", r"Il record da annullare è il 13/ 13\.", 1),
+            ("the record it deletes",
+             re.escape("Il record da annullare è il 13/ 13, 01/01/202777, Łódźę."), 1),
             ("Sì", r"^Sì ", 1)]),
-        deleted("deletion", ["Return"], "13/ 13", "12/ 12, 31/12/2027, Tassa rifiuti"),
+        deleted("deletion", ["Return"], "13/ 13, 01/01/202777, Łódźę",
+                "12/ 12, 31/12/2027, Tassa rifiuti"),
         # From a field: the question names the record on show; after No, and after Yes, the
         # field's value is spoken once.
         Step("Data of record 12", ["Tab"], [
@@ -199,8 +243,13 @@ def main():
         print(len(utterances(log)))
         return
     since = int(sys.argv[3]) if len(sys.argv) > 3 else None
-    for n, step in enumerate(PHASES[phase]):
-        run(log, step, since if n == 0 else None)
+    try:
+        for n, step in enumerate(PHASES[phase]):
+            run(log, step, since if n == 0 else None)
+    finally:
+        for holder in clipboards:
+            holder.terminate()
+            holder.wait()
 
 
 if __name__ == "__main__":

@@ -62,6 +62,18 @@ void WindowHarness::Type(QLineEdit *box, const QString &text)
     QTest::keyClicks(box, text);
 }
 
+void WindowHarness::TypeKeys(QWidget *widget, const QString &text, int delay)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        // The key code of a letter is its capital, as the window system reports it.
+        const char32_t code = character.toUpper().toUcs4().value(0);
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(code), character, Qt::NoModifier, delay);
+        i += units - 1;
+    }
+}
+
 QWidget *WindowHarness::KeyboardFocus() const
 {
     if (QWidget *box = QApplication::activeModalWidget(); box && box->isVisible())
