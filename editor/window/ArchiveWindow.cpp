@@ -203,8 +203,8 @@ void ArchiveWindow::showRecord(const QString &before, const QWidget *readByFocus
             box->setReadOnly(!onShow);
             box->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
         }
-        ui.positionBox->setText(positionText());
     }
+    ui.positionBox->setText(positionText()); // read out as it changes where a number was typed
     QStringList told = recordOnShow();
     if (readByFocus == ui.dateBox)
         told[1].clear();
