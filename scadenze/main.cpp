@@ -4,8 +4,10 @@
 #include "ArchiveFile.h"
 #include "Calendar.h"
 #include "CommandLine.h"
+#include "Display.h"
 #include "DueList.h"
 #include "Notification.h"
+#include "NotifiedDays.h"
 #include "Paths.h"
 #include "Reminders.h"
 #include "Vdir.h"
@@ -149,6 +151,25 @@ bool StandardOutputWritten()
     return false;
 }
 
+// The run's status when the day's notification is not to be sent now: it was already (the run
+// says so), or there is no display to show it on (not yet deliverable). Nothing while it is due.
+std::optional<int> NotificationNotDue(const NotifiedDays &state, const std::string &archive,
+                                      Day today)
+{
+    if (!state.Problem().empty())
+        Complain(state.Problem());
+    if (state.Done(archive, today)) {
+        Complain("le scadenze del " + FormatDate(Date(today)) + " sono già state notificate");
+        return SUCCESS;
+    }
+    if (!SessionHasDisplay()) {
+        Complain("non c'è un display (né DISPLAY né WAYLAND_DISPLAY): la notifica aspetta una "
+                 "sessione grafica");
+        return NOT_YET_DELIVERABLE;
+    }
+    return std::nullopt;
+}
+
 int Run(const Options &options)
 {
     if (CalendarWouldReplaceArchive(options)) {
@@ -156,7 +177,22 @@ int Run(const Options &options)
                  ArchivePath(options.folder) + "\"");
         return BAD_USAGE;
     }
-    if (options.notify) {
+    const Day today = options.today ? *options.today : SystemToday();
+    // Held from the check to the record: a second run at once waits, then finds the day done.
+    std::optional<NotifiedDays> state;
+    const std::string archive = options.notify ? ArchiveIdentity(options.folder) : std::string();
+    bool notify = options.notify;
+    int notified = SUCCESS;
+    if (notify) {
+        state.emplace(StateFolder());
+        if (const std::optional<int> status = NotificationNotDue(*state, archive, today)) {
+            if (!options.ics && !options.vdir)
+                return *status;
+            notify = false;
+            notified = *status;
+        }
+    }
+    if (notify) {
         if (const Notification::Result bus = Notification::CheckSessionBus();
             bus.outcome != Notification::Outcome::Sent) {
             Complain(bus.error);
@@ -178,13 +214,17 @@ int Run(const Options &options)
         refused = kept.outcome == VdirResult::Outcome::Refused;
         done = kept.outcome != VdirResult::Outcome::Failed && done;
     }
-    const Day today = options.today ? *options.today : SystemToday();
     const std::vector<DueItem> due = DueList(records->reminders, today, options.days);
-    int notified = SUCCESS;
-    if (options.notify)
+    if (notify) {
         notified = Notify(due, today, options.days);
-    else if (!options.ics && !options.vdir)
+        // Delivered, or nothing to deliver: the day is done.
+        if (notified == SUCCESS && !state->Record(archive, today)) {
+            Complain(state->Problem() + ": la notifica di oggi potrà ripetersi");
+            notified = FAILURE;
+        }
+    } else if (!options.notify && !options.ics && !options.vdir) {
         Print(stdout, Listing(due, today));
+    }
     done = StandardOutputWritten() && done;
     // A failure that a later try would meet again outweighs a notification not yet delivered.
     if (!done || notified == FAILURE)
