@@ -129,11 +129,16 @@ std::string Listing(const std::vector<DueItem> &due, Day today)
     return listing;
 }
 
-// Nothing is sent when nothing is due.
+// Nothing is sent when nothing is due, and then no Qt is loaded.
 int Notify(const std::vector<DueItem> &due, Day today, int days)
 {
     if (due.empty())
         return SUCCESS;
+    if (const Notification::Result bus = Notification::CheckSessionBus();
+        bus.outcome != Notification::Outcome::Sent) {
+        Complain(bus.error);
+        return StatusOf(bus);
+    }
     std::string body = Listing(due, today);
     body.pop_back();
     const Notification::Result sent =
@@ -190,13 +195,6 @@ int Run(const Options &options)
                 return *status;
             notify = false;
             notified = *status;
-        }
-    }
-    if (notify) {
-        if (const Notification::Result bus = Notification::CheckSessionBus();
-            bus.outcome != Notification::Outcome::Sent) {
-            Complain(bus.error);
-            return StatusOf(bus);
         }
     }
     const std::optional<Interpretation> records = ReadReminders(options.folder);
