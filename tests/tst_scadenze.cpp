@@ -869,11 +869,25 @@ private slots:
         const QString units = prefix.filePath("lib/systemd/user/");
         const QString service = ReadBytes(units + "scadiario-scadenze.service");
         const QString timer = ReadBytes(units + "scadiario-scadenze.timer");
+        // Only with a display, only while the timer is on, tried every half minute for as long
+        // as the session lasts.
         for (const QString &line :
              {QString("Type=oneshot"), QString("WorkingDirectory=%h"),
               "ExecStart=" + program + " --notify", QString("Restart=on-failure"),
-              QString("RestartPreventExitStatus=1 2")})
+              QString("RestartPreventExitStatus=1 2"), QString("RestartSec=30s"),
+              QString("StartLimitIntervalSec=0"), QString("ConditionEnvironment=|DISPLAY"),
+              QString("ConditionEnvironment=|WAYLAND_DISPLAY"),
+              QString("Requisite=scadiario-scadenze.timer")})
             QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
+        // Ordered after nothing that is started here.
+        QVERIFY(!service.contains("graphical-session.target"));
+        // A graphical login's trigger: the autostart entry starts the service, never the program
+        // outside it.
+        const QString entry =
+            ReadBytes(prefix.filePath("etc/xdg/autostart/scadiario-scadenze.desktop"));
+        QVERIFY2(entry.contains("\nExec=systemctl --user --no-block start "
+                                "scadiario-scadenze.service\n"),
+                 qPrintable(entry));
         // One trigger a day: a second one at start-up would run twice after a morning missed.
         for (const char *line :
              {"OnCalendar=*-*-* 09:00:00", "Persistent=true", "WantedBy=timers.target"})
