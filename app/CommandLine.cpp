@@ -3,12 +3,9 @@
 #include "Version.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
 namespace {
-
-constexpr int USAGE_ERROR = 2;
 
 constexpr char HELP[] = "Uso: scadiario [--help | --version] [opzioni di Qt]\n"
                         "Apre l'archivio delle scadenze Scadiario.TXT della cartella di lavoro;\n"
@@ -28,7 +25,7 @@ constexpr char HELP[] = "Uso: scadiario [--help | --version] [opzioni di Qt]\n"
 
 // The options that Qt takes out of the command line (QGuiApplication, QApplication and the X11
 // platform), each with whether a value follows it; each may also be written with two dashes.
-constexpr std::pair<const char *, bool> QT_OPTIONS[] = {
+constexpr std::pair<std::string_view, bool> QT_OPTIONS[] = {
     {"platform", true},
     {"platformpluginpath", true},
     {"platformtheme", true},
@@ -54,60 +51,54 @@ constexpr std::pair<const char *, bool> QT_OPTIONS[] = {
     {"dograb", false},
 };
 // Written with "=", the value is part of the option.
-constexpr const char *QT_OPTIONS_WITH_EQUALS[] = {"style=", "stylesheet=", "qmljsdebugger="};
+constexpr std::string_view QT_OPTIONS_WITH_EQUALS[] = {"style=", "stylesheet=", "qmljsdebugger="};
 
-int Refuse(const char *argument)
+EditorCommand Refused(std::string_view argument)
 {
-    std::fprintf(stderr,
-                 "scadiario: argomento non riconosciuto: %s (scadiario --help per l'aiuto)\n",
-                 argument);
-    return USAGE_ERROR;
+    return {CommandAction::BadUsage,
+            {},
+            "argomento non riconosciuto: " + std::string(argument) + " (" + PROGRAM_NAME +
+                " --help per l'aiuto)"};
+}
+
+// The first argument that is not one of Qt's options, with its value where it takes one.
+EditorCommand RefuseNonQtArguments(const std::vector<std::string_view> &arguments)
+{
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string_view option = arguments[i];
+        if (option.size() < 2 || option[0] != '-')
+            return Refused(arguments[i]);
+        option.remove_prefix(option[1] == '-' ? 2 : 1);
+        const auto known = std::find_if(std::begin(QT_OPTIONS), std::end(QT_OPTIONS),
+                                        [&](const auto &o) { return o.first == option; });
+        if (known != std::end(QT_OPTIONS)) {
+            if (known->second && ++i >= arguments.size())
+                return Refused(arguments[i - 1]);
+            continue;
+        }
+        const bool withValue =
+            std::any_of(std::begin(QT_OPTIONS_WITH_EQUALS), std::end(QT_OPTIONS_WITH_EQUALS),
+                        [&](std::string_view o) { return option.starts_with(o); });
+        if (!withValue)
+            return Refused(arguments[i]);
+    }
+    return {};
 }
 
 } // namespace
 
-std::optional<int> AnswerHelpOrVersion(int argc, char *argv[])
+EditorCommand ParseEditorCommandLine(const std::vector<std::string_view> &arguments,
+                                     QtOptions qtOptions)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(HELP, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("scadiario %s\n", SCADIARIO_VERSION);
-            return 0;
-        }
+    if (qtOptions == QtOptions::Taken)
+        return arguments.size() <= 1 ? EditorCommand{} : Refused(arguments[1]);
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--help" || arguments[i] == "-h")
+            return {CommandAction::Help, {}, HELP};
+        if (arguments[i] == "--version")
+            return {CommandAction::Version,
+                    {},
+                    std::string(PROGRAM_NAME) + " " + SCADIARIO_VERSION + "\n"};
     }
-    return std::nullopt;
-}
-
-std::optional<int> RefuseNonQtArguments(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        const char *option = argv[i];
-        if (option[0] != '-' || option[1] == '\0')
-            return Refuse(argv[i]);
-        option += option[1] == '-' ? 2 : 1;
-        const auto known =
-            std::find_if(std::begin(QT_OPTIONS), std::end(QT_OPTIONS),
-                         [&](const auto &o) { return std::strcmp(o.first, option) == 0; });
-        if (known != std::end(QT_OPTIONS)) {
-            if (known->second && ++i >= argc)
-                return Refuse(argv[i - 1]);
-            continue;
-        }
-        const bool withValue = std::any_of(
-            std::begin(QT_OPTIONS_WITH_EQUALS), std::end(QT_OPTIONS_WITH_EQUALS),
-            [&](const char *o) { return std::strncmp(o, option, std::strlen(o)) == 0; });
-        if (!withValue)
-            return Refuse(argv[i]);
-    }
-    return std::nullopt;
-}
-
-std::optional<int> RefuseOtherArguments(const QStringList &arguments)
-{
-    if (arguments.size() <= 1)
-        return std::nullopt;
-    return Refuse(arguments.at(1).toLocal8Bit().constData());
+    return RefuseNonQtArguments(arguments);
 }

@@ -1,18 +1,21 @@
 #pragma once
 
-#include <QStringList>
+#include "CommandAnswer.h"
 
-#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
 
-// The program takes no arguments of its own but --help and --version, which are answered before
-// any window opens, so that they work without a display.
-// Returns the exit status when the command line has been answered.
-std::optional<int> AnswerHelpOrVersion(int argc, char *argv[]);
+inline constexpr char PROGRAM_NAME[] = "scadiario";
 
-// Anything but Qt's own options (-platform, -style...) is refused before Qt opens the display, so
-// that a mistyped option is told as such without one. Returns the exit status when refused.
-std::optional<int> RefuseNonQtArguments(int argc, char *argv[]);
+// The editor takes no options of its own but --help and --version, which are answered before any
+// window opens, so that they work without a display.
+using EditorCommand = Command<std::monostate>;
 
-// Qt has taken its own options (-platform, -style...) out of the arguments by now: whatever is left
-// is refused with one line on standard error. Returns the exit status when refused.
-std::optional<int> RefuseOtherArguments(const QStringList &arguments);
+// Qt's own options (-platform, -style...) come out of the command line when Qt starts: before,
+// they are let through, and anything else is refused, so that a mistyped option is told as such
+// without a display; after, whatever is left is refused.
+enum class QtOptions { NotYetTaken, Taken };
+
+// arguments[0] is the program as started.
+EditorCommand ParseEditorCommandLine(const std::vector<std::string_view> &arguments, QtOptions);

@@ -2,13 +2,13 @@
 
 #include "ArchiveParser.h"
 #include "CodePage.h"
+#include "Posix.h"
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -16,18 +16,12 @@
 
 namespace {
 
-std::string SystemWords(int error)
-{
-    return std::strerror(error);
-}
+using Step = FileError::Step;
 
-LoadResult LoadFailure(LoadError error, const std::string &detail = std::string(),
-                       FileKind kind = FileKind::Regular)
+LoadResult LoadFailure(const std::string &path, int number, FileKind kind = FileKind::Regular)
 {
     LoadResult result;
-    result.error = error;
-    result.detail = detail;
-    result.kind = kind;
+    result.error = {Step::Read, path, number, kind, false};
     return result;
 }
 
@@ -36,19 +30,13 @@ LoadResult LoadFailure(LoadError error, const std::string &detail = std::string(
 // what was opened is looked at again, in case the name was given to something else meanwhile.
 class ArchiveInput
 {
-    int fd = -1; // before result, which the constructor's Open fills
+    FileDescriptor fd; // before result, which the constructor's Open fills
+    std::string path;
 
 public:
-    explicit ArchiveInput(const std::string &path) : result(Open(path)) {}
-    ~ArchiveInput()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ArchiveInput(const ArchiveInput &) = delete;
-    ArchiveInput &operator=(const ArchiveInput &) = delete;
+    explicit ArchiveInput(const std::string &path) : path(path), result(Open()) {}
 
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return fd.isOpen(); }
 
     // Reads the file to its end in pieces of a fixed size, handing each to consume, and puts the
     // fingerprint of what was read, or the error, into result.
@@ -59,7 +47,7 @@ public:
         const std::unique_ptr<char, decltype(&std::free)> buffer(
             static_cast<char *>(std::aligned_alloc(4096, PIECE)), &std::free);
         if (!buffer) {
-            result = LoadFailure(LoadError::ReadFailed, SystemWords(ENOMEM));
+            result = LoadFailure(path, ENOMEM);
             return;
         }
         XXH3_state_t hash;
@@ -67,11 +55,9 @@ public:
         XXH3_128bits_reset(&hash);
         std::int64_t size = 0;
         for (;;) {
-            const ssize_t got = ::read(fd, buffer.get(), PIECE);
-            if (got < 0 && errno == EINTR)
-                continue;
+            const ssize_t got = fd.Read(buffer.get(), PIECE);
             if (got < 0) {
-                result = LoadFailure(LoadError::ReadFailed, SystemWords(errno));
+                result = LoadFailure(path, errno);
                 return;
             }
             if (got == 0)
@@ -87,36 +73,34 @@ public:
     LoadResult result;
 
 private:
-    LoadResult Open(const std::string &path)
+    LoadResult Open()
     {
         struct stat info
         {
         };
         if (stat(path.c_str(), &info) != 0) {
             const int error = errno;
-            if (error == ENOENT || error == ENOTDIR)
-                return LoadFailure(FolderGone(path) ? LoadError::FolderGone : LoadError::NotFound);
-            return LoadFailure(error == EACCES ? LoadError::AccessDenied : LoadError::ReadFailed,
-                               SystemWords(error));
+            // A path through something that is no folder names no file either.
+            if (error == ENOENT || error == ENOTDIR) {
+                LoadResult missing = LoadFailure(path, ENOENT);
+                missing.error.folderGone = FolderGone(path);
+                return missing;
+            }
+            return LoadFailure(path, error);
         }
-        if (S_ISDIR(info.st_mode))
-            return LoadFailure(LoadError::IsFolder);
         if (!S_ISREG(info.st_mode))
-            return LoadFailure(LoadError::NotRegularFile, std::string(), KindOf(info.st_mode));
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            const int error = errno;
-            return LoadFailure(error == EACCES   ? LoadError::AccessDenied
-                               : error == ENOENT ? LoadError::NotFound
-                                                 : LoadError::ReadFailed,
-                               SystemWords(error));
-        }
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            const LoadResult failed =
-                LoadFailure(LoadError::NotRegularFile, std::string(), KindOf(info.st_mode));
-            ::close(fd);
-            fd = -1;
+            return LoadFailure(path, 0, KindOf(info.st_mode));
+        fd = FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (!fd.isOpen())
+            return LoadFailure(path, errno);
+        if (fstat(fd.get(), &info) != 0) {
+            const LoadResult failed = LoadFailure(path, errno);
+            fd = FileDescriptor();
             return failed;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            fd = FileDescriptor();
+            return LoadFailure(path, 0, KindOf(info.st_mode));
         }
         return LoadResult();
     }
@@ -160,7 +144,7 @@ LoadResult LoadArchive(RecordTable &table, const std::string &path)
     table.ForgetRecords();
     ArchiveParser parser(table);
     input.ReadAll([&parser](const char *data, std::size_t size) { parser.Feed(data, size); });
-    if (input.result.error == LoadError::None)
+    if (!input.result.error.failed())
         input.result.recordsLeftOut = parser.Finish();
     return input.result;
 }
@@ -168,42 +152,34 @@ LoadResult LoadArchive(RecordTable &table, const std::string &path)
 ArchiveState StateSince(const ArchiveFingerprint &loaded, const std::string &path)
 {
     ArchiveInput input(path);
-    switch (input.result.error) {
-    case LoadError::None:
-        break;
-    case LoadError::AccessDenied:
-    case LoadError::ReadFailed:
-        return ArchiveState::Changed;
-    default:
+    const FileError &opened = input.result.error;
+    // No file there any more, or something else in its place; one that cannot be read has changed.
+    if (opened.folderGone || opened.refusedWhatIsThere() || opened.number == ENOENT)
         return ArchiveState::Gone;
-    }
+    if (opened.failed())
+        return ArchiveState::Changed;
     input.ReadAll([](const char *, std::size_t) {});
-    return input.result.error == LoadError::None && input.result.fingerprint == loaded
+    return !input.result.error.failed() && input.result.fingerprint == loaded
                ? ArchiveState::Unchanged
                : ArchiveState::Changed;
 }
 
-SaveResult SaveArchive(const RecordTable &table, const std::string &path)
+FileError SaveArchive(const RecordTable &table, const std::string &path)
 {
-    ReplaceResult replaced = ReplaceFileContents(path, FormatArchive(table), NotRegular::Refuse);
-    return {replaced.error, std::move(replaced.detail), replaced.kind};
+    return ReplaceFileContents(path, FormatArchive(table), NotRegular::Refuse);
 }
 
-std::string CreateEmptyArchive(const std::string &path)
+FileError CreateEmptyArchive(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return std::strerror(errno);
-    if (::close(fd) != 0)
-        return std::strerror(errno);
+    FileDescriptor fd = FileDescriptor::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (!fd.isOpen())
+        return {FileError::Step::Create, path, errno};
+    if (const int error = fd.Close())
+        return {FileError::Step::Create, path, error};
     return {};
 }
 
 bool ArchiveReadable(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC).isOpen();
 }

@@ -25,17 +25,6 @@ inline constexpr FieldLayout FIELD_LAYOUT[COLUMN_COUNT] = {
 };
 inline constexpr std::size_t LINE_WIDTH = 60;
 
-enum class LoadError {
-    None,
-    NotFound,
-    IsFolder,
-    NotRegularFile,
-    FolderGone,
-    AccessDenied,
-    ReadFailed
-};
-using SaveError = ReplaceError;
-
 // The bytes of the archive as loaded: their number and a 128-bit hash of them, enough to tell
 // whether another program has changed the file since.
 struct ArchiveFingerprint
@@ -48,18 +37,9 @@ struct ArchiveFingerprint
 
 struct LoadResult
 {
-    LoadError error = LoadError::None;
-    std::string detail;                // the system's own words (UTF-8), when there are any
+    FileError error;                   // none when loaded
     std::ptrdiff_t recordsLeftOut = 0; // records past the table's room, not loaded
-    FileKind kind = FileKind::Regular;
     ArchiveFingerprint fingerprint;
-};
-
-struct SaveResult
-{
-    SaveError error = SaveError::None;
-    std::string detail;
-    FileKind kind = FileKind::Regular;
 };
 
 // What is at the archive's place now: the bytes that were loaded, other bytes, or no regular file
@@ -81,11 +61,11 @@ ArchiveState StateSince(const ArchiveFingerprint &loaded,
 // Replaces the file as a whole or not at all (ReplaceFileContents): on failure the old file is
 // left as it was, with its owner, group and mode. Anything but a regular file in the archive's
 // place is never replaced.
-SaveResult SaveArchive(const RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME);
+FileError SaveArchive(const RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME);
 
 // Makes a new, empty archive, only where there is none: a file that has appeared there meanwhile
-// is never replaced. Returns the system's words on failure, the empty text on success.
-std::string CreateEmptyArchive(const std::string &path = ARCHIVE_FILE_NAME);
+// is never replaced.
+FileError CreateEmptyArchive(const std::string &path = ARCHIVE_FILE_NAME);
 // Whether the archive can still be opened for reading: when it cannot, whether another program has
 // changed it cannot be told.
 bool ArchiveReadable(const std::string &path = ARCHIVE_FILE_NAME);

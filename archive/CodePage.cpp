@@ -27,16 +27,6 @@ char EncodeChar(char32_t c)
     return static_cast<char>(0x80 + (found - HIGH_CONTROLS.begin()));
 }
 
-bool IsHighSurrogate(char16_t unit)
-{
-    return (unit & 0xFC00) == 0xD800;
-}
-
-bool IsLowSurrogate(char16_t unit)
-{
-    return (unit & 0xFC00) == 0xDC00;
-}
-
 } // namespace
 
 std::u16string Decode(const char *bytes, std::size_t size)
@@ -84,13 +74,35 @@ void EncodeField(char *field, std::u16string_view text, std::size_t width)
         field[i] = char(source[i]);
     std::size_t written = i;
     for (; i < size && written < width; ++written) {
-        const char16_t unit = source[i++];
-        char32_t c = unit;
-        if (IsHighSurrogate(unit) && i < size && IsLowSurrogate(source[i]))
-            c = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(source[i++]) - 0xDC00);
-        field[written] = EncodeChar(c);
+        const Character c = CharacterAt(text, i);
+        field[written] = EncodeChar(c.code);
+        i += c.units;
     }
     std::memset(field + written, ' ', width - written);
+}
+
+Character CharacterAt(std::u16string_view text, std::size_t at)
+{
+    const char16_t unit = text[at];
+    if ((unit & 0xFC00) == 0xD800 && at + 1 < text.size() && (text[at + 1] & 0xFC00) == 0xDC00)
+        return {0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(text[at + 1]) - 0xDC00), 2};
+    return {unit, 1};
+}
+
+std::size_t CharacterCount(std::u16string_view text)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); i += CharacterAt(text, i).units)
+        ++characters;
+    return characters;
+}
+
+std::size_t KeptUnits(std::u16string_view text, std::size_t width)
+{
+    std::size_t i = 0;
+    for (std::size_t kept = 0; kept < width && i < text.size(); ++kept)
+        i += CharacterAt(text, i).units;
+    return i;
 }
 
 } // namespace CodePage

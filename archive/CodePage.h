@@ -21,4 +21,17 @@ void AppendField(std::string &out, std::u16string_view text, std::size_t width);
 // The same into the width bytes at field.
 void EncodeField(char *field, std::u16string_view text, std::size_t width);
 
+// A character of a text, as a field counts it: a pair of surrogates is one character, stored as
+// one byte like any other; a lone surrogate is a character of its own.
+struct Character
+{
+    char32_t code;
+    std::size_t units; // 1, or 2 for a pair
+};
+Character CharacterAt(std::u16string_view text, std::size_t at);
+// How many characters the text has.
+std::size_t CharacterCount(std::u16string_view text);
+// The UTF-16 units of the text's first width characters: what a field of that width keeps.
+std::size_t KeptUnits(std::u16string_view text, std::size_t width);
+
 } // namespace CodePage

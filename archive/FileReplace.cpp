@@ -1,11 +1,12 @@
 #include "FileReplace.h"
 
+#include "Posix.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,77 +14,17 @@
 
 namespace {
 
-std::string SystemWords(int error)
+using Step = FileError::Step;
+
+FileError Failed(Step step, const std::string &path, int number, FileKind kind = FileKind::Regular)
 {
-    return std::strerror(error);
+    return {step, path, number, kind, false};
 }
 
-ReplaceResult Failure(ReplaceError error, int number, FileKind kind = FileKind::Regular)
+// The folder is gone: nothing can be written there any more.
+FileError Gone(const std::string &path)
 {
-    return {error, number, kind, number ? SystemWords(number) : std::string()};
-}
-
-// A failed write, flush or allocation, by what the system says of it.
-ReplaceResult WriteFailure(int number)
-{
-    switch (number) {
-    case ENOSPC:
-    case EDQUOT:
-        return Failure(ReplaceError::DiskFull, number);
-    case EFBIG:
-        return Failure(ReplaceError::FileTooLarge, number);
-    default:
-        return Failure(ReplaceError::WriteFailed, number);
-    }
-}
-
-// Writes every byte from offset on; false with errno set where the system takes no more.
-bool WriteAll(int fd, std::string_view bytes, off_t offset, bool positioned)
-{
-    const char *data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t wrote =
-            positioned ? ::pwrite(fd, data, left, offset) : ::write(fd, data, left);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0)
-            return false;
-        if (wrote == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += wrote;
-        left -= std::size_t(wrote);
-        offset += wrote;
-    }
-    return true;
-}
-
-// Closes fd and tells whether it closed cleanly, keeping the first errno of a failure.
-bool Close(int fd)
-{
-    return ::close(fd) == 0 || errno == EINTR;
-}
-
-// A close that follows a failure, which must not change its errno.
-void CloseQuietly(int fd)
-{
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-}
-
-// A rename lives in the folder: until the folder itself is on the disk, a power cut can bring the
-// old file back.
-bool SyncFolder(const std::string &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    CloseQuietly(fd);
-    return synced;
+    return {Step::Open, path, 0, FileKind::Regular, true};
 }
 
 // The new file takes the old one's owner, group and mode; false where it cannot be given them.
@@ -107,8 +48,8 @@ std::string BaseName(const std::string &path)
 }
 
 // Gives a name of its own beside target, ending in ".tmp" so that programs that watch the folder
-// pass it by, to what make(name) creates there (a descriptor, or -1 with errno set).
-template <typename Make> int CreateNamed(const std::string &target, std::string &name, Make &&make)
+// pass it by, to what make(name) creates there; false, with errno set, where it creates nothing.
+template <typename Make> bool NameBeside(const std::string &target, std::string &name, Make &&make)
 {
     static std::atomic<unsigned> serial{0};
     const std::string folder = FolderOf(target);
@@ -123,165 +64,147 @@ template <typename Make> int CreateNamed(const std::string &target, std::string 
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%06llx", seed & 0xFFFFFF);
         name = prefix + suffix + ".tmp";
-        const int result = make(name);
-        if (result >= 0 || errno != EEXIST)
-            return result;
+        if (make(name))
+            return true;
+        if (errno != EEXIST)
+            return false;
     }
     errno = EEXIST;
-    return -1;
+    return false;
 }
 
-// A temporary file of its own beside target, named at once. Returns its descriptor, or -1 with
-// errno set.
-int CreateTemporary(const std::string &target, int mode, std::string &name)
+// A temporary file of its own beside target, named at once; not open, with errno set, on failure.
+FileDescriptor CreateTemporary(const std::string &target, int mode, std::string &name)
 {
-    return CreateNamed(target, name, [mode](const std::string &candidate) {
-        return ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                      mode);
+    FileDescriptor fd;
+    NameBeside(target, name, [&](const std::string &candidate) {
+        fd = FileDescriptor::Open(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                  mode_t(mode));
+        return fd.isOpen();
     });
+    return fd;
 }
 
 // A file without a name in target's folder, where the file system makes one (O_TMPFILE): nothing
 // is added to the folder until the file is whole and on the disk, and a save cut short leaves
-// nothing behind. Returns its descriptor, or -1.
-int CreateUnnamed(const std::string &target, int mode)
+// nothing behind.
+FileDescriptor CreateUnnamed(const std::string &target, int mode)
 {
-    return ::open(FolderOf(target).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    return FileDescriptor::Open(FolderOf(target), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode_t(mode));
 }
 
-// Gives the unnamed file its temporary name beside target; false with errno set.
-bool NameUnnamed(int fd, const std::string &target, std::string &name)
+// Gives the unnamed file its temporary name beside target, through /proc; false with errno set.
+bool NameUnnamed(const FileDescriptor &fd, const std::string &target, std::string &name)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    return CreateNamed(target, name, [&self](const std::string &candidate) {
-               return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(),
-                               AT_SYMLINK_FOLLOW);
-           }) == 0;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+    return NameBeside(target, name, [&self](const std::string &candidate) {
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+               0;
+    });
 }
 
 // For a folder that takes no new file, or a new file that cannot be given the old one's owner:
 // the file is written over in place. It is first given room for the new bytes, so that a full
 // disk fails before any old byte is overwritten (emptying the file first, as a plain rewrite does,
 // would lose it there).
-ReplaceResult WriteRegularInPlace(const std::string &target, std::string_view bytes)
+FileError WriteRegularInPlace(const std::string &path, const std::string &target,
+                              std::string_view bytes)
 {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return Failure(ReplaceError::CannotCreate, errno);
+    FileDescriptor fd = FileDescriptor::Open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (!fd.isOpen())
+        return Failed(Step::Open, path, errno);
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0) {
-        CloseQuietly(fd);
-        return Failure(ReplaceError::WriteFailed, errno);
-    }
+    if (::fstat(fd.get(), &info) != 0)
+        return Failed(Step::Write, path, errno);
     const off_t size = off_t(bytes.size());
     if (size > info.st_size) {
-        if (const int error = ::posix_fallocate(fd, 0, size)) {
-            ::close(fd);
-            return WriteFailure(error);
-        }
+        if (const int error = ::posix_fallocate(fd.get(), 0, size))
+            return Failed(Step::Write, path, error);
     }
-    if (!WriteAll(fd, bytes, 0, true) || ::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return WriteFailure(error);
-    }
-    if (!Close(fd))
-        return WriteFailure(errno);
+    if (const int error = fd.WriteAllAt(bytes, 0))
+        return Failed(Step::Write, path, error);
+    if (::ftruncate(fd.get(), size) != 0)
+        return Failed(Step::Write, path, errno);
+    if (const int error = fd.Sync())
+        return Failed(Step::Write, path, error);
+    if (const int error = fd.Close())
+        return Failed(Step::Write, path, error);
     SyncFolder(FolderOf(target)); // the file's own flush is what counts; its folder is unchanged
     return {};
 }
 
 // A device, a FIFO or the like: opened and written to, as cp does; never replaced.
-ReplaceResult WriteOther(const std::string &path, std::string_view bytes, FileKind kind)
+FileError WriteOther(const std::string &path, std::string_view bytes, FileKind kind)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return Failure(ReplaceError::CannotCreate, errno, kind);
+    FileDescriptor fd = FileDescriptor::Open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (!fd.isOpen())
+        return Failed(Step::Open, path, errno, kind);
+    if (const int error = fd.WriteAll(bytes))
+        return Failed(Step::Write, path, error, kind);
     // Only what can keep bytes can be flushed: a FIFO or a terminal answers EINVAL.
-    if (!WriteAll(fd, bytes, 0, false) || (::fsync(fd) != 0 && errno != EINVAL)) {
-        ReplaceResult failed = WriteFailure(errno);
-        ::close(fd);
-        failed.kind = kind;
-        return failed;
-    }
-    if (!Close(fd)) {
-        ReplaceResult failed = WriteFailure(errno);
-        failed.kind = kind;
-        return failed;
-    }
-    return {ReplaceError::None, 0, kind, {}};
+    if (const int error = fd.Sync(); error != 0 && error != EINVAL)
+        return Failed(Step::Write, path, error, kind);
+    if (const int error = fd.Close())
+        return Failed(Step::Write, path, error, kind);
+    return {};
 }
 
 // Replaces the regular file target (or makes it, where old is null) through a new file in its
 // folder: unnamed where the file system allows, named only once it is whole and on the disk.
-ReplaceResult ReplaceRegular(const std::string &path, const std::string &target,
-                             std::string_view bytes, const struct stat *old, bool tryUnnamed)
+FileError ReplaceRegular(const std::string &path, const std::string &target, std::string_view bytes,
+                         const struct stat *old, bool tryUnnamed)
 {
     const int mode = old ? 0600 : 0666;
     std::string temporary;
     // A file system without unnamed files gets a temporary file named from the start.
-    int fd = tryUnnamed ? CreateUnnamed(target, mode) : -1;
-    const bool unnamed = fd >= 0;
+    FileDescriptor fd = tryUnnamed ? CreateUnnamed(target, mode) : FileDescriptor();
+    const bool unnamed = fd.isOpen();
     if (!unnamed)
         fd = CreateTemporary(target, mode, temporary);
-    if (fd < 0) {
+    if (!fd.isOpen()) {
         const int error = errno;
         if (FolderGone(path))
-            return Failure(ReplaceError::FolderGone, 0);
+            return Gone(path);
         if (old)
-            return WriteRegularInPlace(target, bytes);
-        return Failure(ReplaceError::CannotCreate, error);
+            return WriteRegularInPlace(path, target, bytes);
+        return Failed(Step::Open, path, error);
     }
-    const auto abandon = [&](ReplaceResult failed) {
-        CloseQuietly(fd);
+    const auto abandon = [&](FileError failed) {
+        fd = FileDescriptor();
         if (!unnamed)
             ::unlink(temporary.c_str());
         return failed;
     };
-    if (old && !GiveOwnerAndMode(fd, *old)) {
+    if (old && !GiveOwnerAndMode(fd.get(), *old)) {
         abandon({});
-        return WriteRegularInPlace(target, bytes);
+        return WriteRegularInPlace(path, target, bytes);
     }
-    if (!WriteAll(fd, bytes, 0, false) || ::fsync(fd) != 0)
-        return abandon(WriteFailure(errno));
+    if (const int error = fd.WriteAll(bytes))
+        return abandon(Failed(Step::Write, path, error));
+    if (const int error = fd.Sync())
+        return abandon(Failed(Step::Write, path, error));
     if (unnamed && !NameUnnamed(fd, target, temporary)) {
         // No /proc to name the file through, say: written again, under a name from the start.
         abandon({});
         return ReplaceRegular(path, target, bytes, old, false);
     }
-    if (!Close(fd)) {
-        const ReplaceResult failed = WriteFailure(errno);
+    if (const int error = fd.Close()) {
         ::unlink(temporary.c_str());
-        return failed;
+        return Failed(Step::Write, path, error);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const ReplaceResult failed = WriteFailure(errno);
+        const int error = errno;
         ::unlink(temporary.c_str());
-        return failed;
+        return Failed(Step::Write, path, error);
     }
-    if (!SyncFolder(FolderOf(target)))
-        return Failure(ReplaceError::WriteFailed, errno);
+    if (const int error = SyncFolder(FolderOf(target)))
+        return Failed(Step::Write, path, error);
     return {};
 }
 
 } // namespace
-
-FileKind KindOf(unsigned mode)
-{
-    if (S_ISREG(mode))
-        return FileKind::Regular;
-    if (S_ISFIFO(mode))
-        return FileKind::Fifo;
-    if (S_ISCHR(mode))
-        return FileKind::CharacterDevice;
-    if (S_ISBLK(mode))
-        return FileKind::BlockDevice;
-    if (S_ISSOCK(mode))
-        return FileKind::Socket;
-    return FileKind::Other;
-}
 
 std::string FolderOf(const std::string &path)
 {
@@ -302,8 +225,8 @@ bool FolderGone(const std::string &path)
     return folder.st_nlink == 0;
 }
 
-ReplaceResult ReplaceFileContents(const std::string &path, std::string_view bytes,
-                                  NotRegular notRegular)
+FileError ReplaceFileContents(const std::string &path, std::string_view bytes,
+                              NotRegular notRegular)
 {
     struct stat old
     {
@@ -311,13 +234,12 @@ ReplaceResult ReplaceFileContents(const std::string &path, std::string_view byte
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
         if (FolderGone(path))
-            return Failure(ReplaceError::FolderGone, 0);
-        return {ReplaceError::CannotCreate, EISDIR, FileKind::Other,
-                "Il nome di file fa riferimento ad una cartella"};
+            return Gone(path);
+        return Failed(Step::Open, path, 0, FileKind::Folder);
     }
     if (exists && !S_ISREG(old.st_mode)) {
         if (notRegular == NotRegular::Refuse)
-            return Failure(ReplaceError::NotRegularFile, 0, KindOf(old.st_mode));
+            return Failed(Step::Open, path, 0, KindOf(old.st_mode));
         return WriteOther(path, bytes, KindOf(old.st_mode));
     }
     // Through a symbolic link, the file it names is replaced, in its own folder.
@@ -334,8 +256,8 @@ ReplaceResult ReplaceFileContents(const std::string &path, std::string_view byte
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         const int error = errno;
         if (FolderGone(path))
-            return Failure(ReplaceError::FolderGone, 0);
-        return Failure(ReplaceError::CannotCreate, error);
+            return Gone(path);
+        return Failed(Step::Open, path, error);
     }
 
     return ReplaceRegular(path, target, bytes, exists ? &old : nullptr, true);

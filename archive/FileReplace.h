@@ -1,33 +1,12 @@
 #pragma once
 
+#include "FileError.h"
+
 #include <string>
 #include <string_view>
 
-// What stands in a file's place when it is not a regular file (nor a folder).
-enum class FileKind { Regular, Fifo, CharacterDevice, BlockDevice, Socket, Other };
-
-FileKind KindOf(unsigned mode); // of a stat's st_mode
-
 // What to do with a device, a FIFO or a socket in the file's place.
 enum class NotRegular { Refuse, WriteInPlace };
-
-enum class ReplaceError {
-    None,
-    CannotCreate,
-    NotRegularFile,
-    FolderGone,
-    DiskFull,
-    FileTooLarge, // past the process's file size limit
-    WriteFailed
-};
-
-struct ReplaceResult
-{
-    ReplaceError error = ReplaceError::None;
-    int errorNumber = 0; // the system's errno, where there is one
-    FileKind kind = FileKind::Regular;
-    std::string detail; // the system's own words (UTF-8), when there are any
-};
 
 // Puts bytes in the file at path as a whole or not at all: on failure the old file is left byte
 // for byte as it was, and no temporary file stays behind. A regular file (or the file a symbolic
@@ -39,8 +18,8 @@ struct ReplaceResult
 // written over in place: a full disk still fails before any old byte is touched, but an I/O error
 // or a power cut midway can leave old and new bytes mixed. Anything else in the place (a device, a
 // FIFO, a socket) is refused or, with WriteInPlace, opened and written to (as cp does), never
-// replaced.
-ReplaceResult ReplaceFileContents(const std::string &path, std::string_view bytes, NotRegular);
+// replaced. The error names the path given.
+FileError ReplaceFileContents(const std::string &path, std::string_view bytes, NotRegular);
 
 // The folder a path names its file in: "." for a bare name.
 std::string FolderOf(const std::string &path);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <locale.h>
 #include <utility>
 
 namespace {
@@ -42,22 +41,4 @@ std::string SystemErrorText(int errorNumber)
         if (number == errorNumber)
             return text;
     return std::strerror(errorNumber);
-}
-
-std::string SystemTextInItalian(const std::string &systemText)
-{
-    if (systemText.empty())
-        return systemText;
-    const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    std::string italian = systemText;
-    for (const auto &[number, text] : SYSTEM_ERRORS) {
-        if (systemText == std::strerror(number) ||
-            (english && systemText == strerror_l(number, english))) {
-            italian = text;
-            break;
-        }
-    }
-    if (english)
-        freelocale(english);
-    return italian;
 }

@@ -190,6 +190,10 @@ std::vector<Series> SeriesOf(const Reminder &r)
     const int years = std::lcm(period, 12) / 12; // between one February and the next
     const Day february = OccurrenceOf(r.date, r.renewal, *firstFebruary);
     const Day other = OccurrenceOf(r.date, r.renewal, *firstOther);
+    // A first February past 9999 has no date to write (its year would come out as 0 or 1): the
+    // reminder keeps only the months it meets before it.
+    if (year_month_day(february).year() > year(9999))
+        return {{first, plain + ";BYMONTHDAY=" + std::to_string(day), {}}};
     if (day == 30) // no February has a 30th: the plain rule skips them
         return {{first, plain + ";BYMONTHDAY=30", {}}, {february, FebruaryEndsRule(years), {}}};
 

@@ -3,6 +3,7 @@
 #include "Fields.h"
 #include "Help.h"
 #include "Text.h"
+#include "Version.h"
 
 #include <array>
 #include <charconv>
@@ -137,7 +138,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view> &arguments)
     if (parsed.isSet("help") || parsed.isSet("help-all"))
         return {CommandLine::Action::Help, {}, HELP_TEXT};
     if (parsed.isSet("version"))
-        return {CommandLine::Action::Version, {}, VERSION_TEXT};
+        return {CommandLine::Action::Version,
+                {},
+                std::string(PROGRAM_NAME) + " " + SCADIARIO_VERSION + "\n"};
 
     CommandLine result;
     Options &o = result.options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandAnswer.h"
 #include "Occurrences.h"
 
 #include <optional>
@@ -17,12 +18,7 @@ struct Options
     bool notify = false;
 };
 
-struct CommandLine
-{
-    enum class Action { Run, Help, Version, BadUsage } action = Action::Run;
-    Options options;
-    std::string text; // the help, the version or what is wrong, in Italian, UTF-8
-};
+using CommandLine = Command<Options>;
 
 // GNU-style options, in Italian: "--days 5" or "--days=5", "-hv", "--" before folders that start
 // with a dash. arguments[0] is the program as started.

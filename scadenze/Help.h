@@ -1,6 +1,6 @@
 #pragma once
 
-// What --help and --version print.
+// What --help prints.
 
 inline constexpr char HELP_TEXT[] =
     "Uso: scadiario-scadenze [OPZIONI] [CARTELLA]\n"
@@ -40,5 +40,3 @@ inline constexpr char HELP_TEXT[] =
     "     tocca nulla)\n"
     "  75 la notifica non si può ancora consegnare (manca un display, il bus di sessione o il\n"
     "     suo server delle notifiche): va ritentata più tardi\n";
-
-inline constexpr char VERSION_TEXT[] = "scadiario-scadenze " SCADIARIO_VERSION "\n";

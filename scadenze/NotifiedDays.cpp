@@ -1,10 +1,10 @@
 #include "NotifiedDays.h"
 
-#include "ArchiveErrors.h"
+#include "DescribeError.h"
 #include "FileReplace.h"
 #include "FolderFiles.h"
 #include "Paths.h"
-#include "SystemErrors.h"
+#include "Posix.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,15 +28,15 @@ std::string Quoted(const std::string &path)
 }
 
 // The folder and those above it that are missing, each private to the user as the XDG base
-// directories want. Returns 0 or the errno.
-int MakeFolders(const std::string &folder)
+// directories want.
+FileError MakeFolders(const std::string &folder)
 {
     for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
+            return {FileError::Step::MakeFolder, part, errno};
         if (end == std::string::npos)
-            return 0;
+            return {};
     }
 }
 
@@ -137,18 +137,18 @@ std::map<std::string, Day> DaysOf(std::string_view bytes)
 
 NotifiedDays::NotifiedDays(std::string stateFolder) : folder(std::move(stateFolder))
 {
-    if (const int error = MakeFolders(folder)) {
-        problem = "non riesco a creare la cartella " + Quoted(folder) + " (" +
-                  SystemErrorText(error) + ")";
+    if (const FileError made = MakeFolders(folder); made.failed()) {
+        problem = "non riesco a creare la cartella dei giorni notificati " + Quoted(made.path) +
+                  ": " + DescribeError(made);
         return;
     }
     // The folder itself is locked: the file in it is replaced by a new one at each record, and a
     // lock on the old one would not hold a second run back.
-    lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int error = lock < 0 ? errno : LockExclusively(lock);
+    lock = FileDescriptor::Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = lock.isOpen() ? LockExclusively(lock.get()) : errno;
     if (error) {
-        problem = "non riesco a riservarmi la cartella " + Quoted(folder) + " (" +
-                  SystemErrorText(error) + ")";
+        problem = "non riesco a riservarmi la cartella dei giorni notificati " + Quoted(folder) +
+                  ": " + DescribeError({FileError::Step::ListFolder, folder, error});
         return;
     }
     const std::string path = folder + "/" + FILE_NAME;
@@ -156,25 +156,20 @@ NotifiedDays::NotifiedDays(std::string stateFolder) : folder(std::move(stateFold
     switch (file.kind) {
     case SmallFile::Kind::Read:
         days = DaysOf(file.bytes);
-        break;
+        return;
     case SmallFile::Kind::Unreadable:
-        if (file.errorNumber != ENOENT)
-            problem = "non riesco a leggere " + Quoted(path) + " (" +
-                      SystemErrorText(file.errorNumber) + ")";
+        if (file.errorNumber == ENOENT)
+            return;
+        problem = DescribeError({FileError::Step::Read, path, file.errorNumber});
         break;
     case SmallFile::Kind::NotRegular:
-        problem = Quoted(path) + " non è un file";
+        problem = DescribeError({FileError::Step::Read, path, 0, FileKind::Other});
         break;
     case SmallFile::Kind::TooLarge:
-        problem = Quoted(path) + " è troppo grande per essere il registro delle notifiche";
+        problem = "Il file è troppo grande per essere quello dei giorni notificati.";
         break;
     }
-}
-
-NotifiedDays::~NotifiedDays()
-{
-    if (lock >= 0)
-        ::close(lock);
+    problem = "non riesco a leggere i giorni notificati in " + Quoted(path) + ": " + problem;
 }
 
 bool NotifiedDays::Done(const std::string &archive, Day day) const
@@ -190,10 +185,11 @@ bool NotifiedDays::Record(const std::string &archive, Day day)
     for (const auto &[path, done] : days)
         bytes += DayText(done) + " " + Escaped(path) + "\n";
     const std::string path = folder + "/" + FILE_NAME;
-    const ReplaceResult written = ReplaceFileContents(path, bytes, NotRegular::Refuse);
-    if (written.error == ReplaceError::None)
+    const FileError failed = ReplaceFileContents(path, bytes, NotRegular::Refuse);
+    if (!failed.failed())
         return true;
-    problem = "non riesco a scrivere " + Quoted(path) + " (" + DescribeReplaceError(written) + ")";
+    problem = "non riesco a scrivere il giorno notificato in " + Quoted(path) +
+              ", la notifica di oggi potrà ripetersi: " + DescribeError(failed);
     return false;
 }
 

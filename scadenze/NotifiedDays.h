@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fields.h"
+#include "Posix.h"
 
 #include <map>
 #include <string>
@@ -20,7 +21,6 @@ class NotifiedDays
 public:
     // Takes the lock, waiting while another run holds it, and reads the file.
     explicit NotifiedDays(std::string folder);
-    ~NotifiedDays();
     NotifiedDays(const NotifiedDays &) = delete;
     NotifiedDays &operator=(const NotifiedDays &) = delete;
 
@@ -34,7 +34,7 @@ public:
 
 private:
     std::string folder;
-    int lock = -1;
+    FileDescriptor lock;
     std::string problem;
     std::map<std::string, Day> days; // the last day done, by archive
 };

@@ -1,11 +1,12 @@
 // scadiario-scadenze: the reminders of the archive that fall due, as a list, a calendar file or a
 // desktop notification. It only ever reads the archive.
-#include "ArchiveErrors.h"
 #include "ArchiveFile.h"
 #include "Calendar.h"
 #include "CommandLine.h"
+#include "DescribeError.h"
 #include "Display.h"
 #include "DueList.h"
+#include "ExitStatus.h"
 #include "Notification.h"
 #include "NotifiedDays.h"
 #include "Paths.h"
@@ -20,9 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The systemd units rely on these: 75 (EX_TEMPFAIL) is tried again later, 1 and 2 are not.
-enum Status { SUCCESS = 0, FAILURE = 1, BAD_USAGE = 2, NOT_YET_DELIVERABLE = 75 };
 
 int StatusOf(const Notification::Result &result)
 {
@@ -78,11 +76,10 @@ bool WriteCalendar(const std::string &path, const std::string &bytes)
         return true;
     }
     // A device or a FIFO (/dev/stdout, a pipe to another program) is written to, never replaced.
-    const ReplaceResult written = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
-    if (written.error == ReplaceError::None)
+    const FileError failed = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
+    if (!failed.failed())
         return true;
-    Complain("non riesco a scrivere il calendario in \"" + path + "\" (" +
-             DescribeReplaceError(written) + ")");
+    Complain("non riesco a scrivere il calendario in \"" + path + "\": " + DescribeError(failed));
     return false;
 }
 
@@ -102,9 +99,9 @@ std::optional<Interpretation> ReadReminders(const std::string &folder)
     // add 7% to a run.
     static RecordTable *const table = new RecordTable;
     const LoadResult loaded = LoadArchive(*table, ArchivePath(folder));
-    if (loaded.error != LoadError::None) {
+    if (loaded.error.failed()) {
         Complain(std::string("non riesco ad aprire l'archivio \"") + ARCHIVE_FILE_NAME +
-                 "\" nella cartella " + AbsolutePath(folder) + ": " + DescribeLoadError(loaded));
+                 "\" nella cartella " + AbsolutePath(folder) + ": " + DescribeError(loaded.error));
         return std::nullopt;
     }
     if (loaded.recordsLeftOut > 0) {
@@ -217,7 +214,7 @@ int Run(const Options &options)
         notified = Notify(due, today, options.days);
         // Delivered, or nothing to deliver: the day is done.
         if (notified == SUCCESS && !state->Record(archive, today)) {
-            Complain(state->Problem() + ": la notifica di oggi potrà ripetersi");
+            Complain(state->Problem());
             notified = FAILURE;
         }
     } else if (!options.notify && !options.ics && !options.vdir) {
@@ -240,16 +237,7 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> arguments(argv, argv + argc);
     const CommandLine command = ParseCommandLine(arguments);
-    switch (command.action) {
-    case CommandLine::Action::Help:
-    case CommandLine::Action::Version:
-        Print(stdout, command.text);
-        return StandardOutputWritten() ? SUCCESS : FAILURE;
-    case CommandLine::Action::BadUsage:
-        Complain(command.text);
-        return BAD_USAGE;
-    case CommandLine::Action::Run:
-        break;
-    }
+    if (command.action != CommandAction::Run)
+        return AnswerCommand(PROGRAM_NAME, command);
     return Run(command.options);
 }

@@ -1,7 +1,7 @@
 // What a screen reader reads of the window's text boxes through their accessible text: the
 // pieces of text at, before and after an offset (at the end and on an empty text too, where Qt's
 // own answer never returns), the attribute run, and the hints read as descriptions.
-#include "Form1.h"
+#include "ArchiveWindow.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -26,10 +26,10 @@ class TestAccessibleField : public QObject
 private slots:
     void initTestCase()
     {
-        form = std::make_unique<Form1>();
-        box = form->findChild<QLineEdit *>("Text2");
+        window = std::make_unique<ArchiveWindow>();
+        box = window->controls().descriptionBox;
     }
-    void cleanupTestCase() { form.reset(); }
+    void cleanupTestCase() { window.reset(); }
 
     void pieces_data();
     void pieces();
@@ -43,7 +43,7 @@ private:
         return QAccessible::queryAccessibleInterface(box)->textInterface();
     }
 
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<ArchiveWindow> window;
     QLineEdit *box = nullptr;
 };
 
@@ -100,7 +100,7 @@ void TestAccessibleField::pieces_data()
         << "15/01/2027" << 0 << character << Before << "" << 0 << 0;
     QTest::newRow("character in the middle")
         << "15/01/2027" << 2 << character << At << "/" << 2 << 3;
-    // A letter with no composed form, so that the field keeps its accent apart.
+    // A letter with no composed window, so that the field keeps its accent apart.
     QTest::newRow("letter and its accent are one")
         << QString::fromUtf16(u"x\u0301e") << 1 << character << At << QString::fromUtf16(u"x\u0301")
         << 0 << 2;
@@ -172,13 +172,15 @@ void TestAccessibleField::attributesAreOneRun()
 
 void TestAccessibleField::hintsAreDescriptions()
 {
-    const auto description = [this](const char *name) {
-        return QAccessible::queryAccessibleInterface(form->findChild<QLineEdit *>(name))
-            ->text(QAccessible::Description);
+    const auto description = [](QLineEdit *field) {
+        return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description);
     };
-    QCOMPARE(description("Text3"), "es. -5 (preavviso 5 gg) 0 (stesso giorno) +1(il giorno dopo)");
-    QCOMPARE(description("Text4"), "es. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc.");
-    QCOMPARE(description("Text1"), "");
+    const WindowControls &ui = window->controls();
+    QCOMPARE(description(ui.noticeBox),
+             "es. -5 (preavviso 5 gg) 0 (stesso giorno) +1(il giorno dopo)");
+    QCOMPARE(description(ui.renewalBox),
+             "es. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc.");
+    QCOMPARE(description(ui.dateBox), "");
 }
 
 QTEST_MAIN(TestAccessibleField)

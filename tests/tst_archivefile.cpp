@@ -1,5 +1,5 @@
-#include "ArchiveErrors.h"
 #include "ArchiveFile.h"
+#include "DescribeError.h"
 #include "Fixtures.h"
 #include "Unprivileged.h"
 
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(WriteBytes(ARCHIVE_FILE_NAME, Lines(1001)));
         RecordTable table;
         const LoadResult result = LoadArchive(table);
-        QCOMPARE(result.error, LoadError::None);
+        QVERIFY(!result.error.failed());
         QCOMPARE(result.recordsLeftOut, 2);
         QCOMPARE(table.Count(), 999);
         QCOMPARE(table.Current(), 1);
@@ -211,15 +211,16 @@ private slots:
     void loadFailures_data()
     {
         QTest::addColumn<int>("setup");
-        QTest::addColumn<LoadError>("error");
-        QTest::newRow("missing") << 0 << LoadError::NotFound;
-        QTest::newRow("folder of that name") << 1 << LoadError::IsFolder;
-        QTest::newRow("dangling link") << 2 << LoadError::NotFound;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << 0 << "Il file non esiste.";
+        QTest::newRow("folder of that name")
+            << 1 << "Al posto del file c'è una cartella con lo stesso nome.";
+        QTest::newRow("dangling link") << 2 << "Il file non esiste.";
     }
     void loadFailures()
     {
         QFETCH(int, setup);
-        QFETCH(LoadError, error);
+        QFETCH(QString, reason);
         if (setup == 1)
             QVERIFY(QDir().mkdir(ARCHIVE_FILE_NAME));
         if (setup == 2)
@@ -227,7 +228,7 @@ private slots:
         const QStringList before =
             QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
         RecordTable table;
-        QCOMPARE(LoadArchive(table).error, error);
+        QCOMPARE(QString::fromStdString(DescribeError(LoadArchive(table).error)), reason);
         QCOMPARE(table.Count(), 0);
         QCOMPARE(table.Current(), 1);
         QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
@@ -240,15 +241,15 @@ private slots:
         QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
         const int status = RunUnprivileged([] {
             RecordTable table;
-            return int(LoadArchive(table).error);
+            return ExitStatusOf(LoadArchive(table).error);
         });
-        QCOMPARE(status, int(LoadError::AccessDenied));
+        QCOMPARE(status, EACCES);
     }
 
     void saveWritesTheRecords()
     {
         RecordTable table = TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}});
-        QCOMPARE(SaveArchive(table).error, SaveError::None);
+        QVERIFY(!SaveArchive(table).failed());
         QCOMPARE(ReadBytes(archive), THREE_RECORDS.left(62));
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{ARCHIVE_FILE_NAME});
     }
@@ -256,10 +257,10 @@ private slots:
     void saveWithNoRecordEmptiesTheFile()
     {
         QVERIFY(WriteBytes(archive, THREE_RECORDS));
-        QCOMPARE(SaveArchive(TableOf({})).error, SaveError::None);
+        QVERIFY(!SaveArchive(TableOf({})).failed());
         QCOMPARE(ReadBytes(archive), QByteArray());
         RecordTable table;
-        QCOMPARE(LoadArchive(table).error, LoadError::None);
+        QVERIFY(!LoadArchive(table).error.failed());
         QCOMPARE(table.Count(), 0);
     }
 
@@ -268,7 +269,7 @@ private slots:
         QVERIFY(WriteBytes(archive, THREE_RECORDS));
         const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(archive, mode));
-        QCOMPARE(SaveArchive(TableOf({{"a", "b", "c", "d"}})).error, SaveError::None);
+        QVERIFY(!SaveArchive(TableOf({{"a", "b", "c", "d"}})).failed());
         QCOMPARE(QFile::permissions(archive) & ~(QFile::ReadUser | QFile::WriteUser), mode);
     }
 
@@ -277,7 +278,7 @@ private slots:
         QVERIFY(QDir().mkdir("real"));
         QVERIFY(WriteBytes("real/archive.txt", THREE_RECORDS));
         QVERIFY(QFile::link("real/archive.txt", ARCHIVE_FILE_NAME));
-        QCOMPARE(SaveArchive(TableOf({})).error, SaveError::None);
+        QVERIFY(!SaveArchive(TableOf({})).failed());
         QVERIFY(QFileInfo(ARCHIVE_FILE_NAME).isSymLink());
         QCOMPARE(ReadBytes("real/archive.txt"), QByteArray());
     }
@@ -292,9 +293,9 @@ private slots:
                                                        QFile::ReadOwner | QFile::WriteOwner |
                                                        QFile::ExeOwner));
         const int status = RunUnprivileged([this] {
-            return int(SaveArchive(TableOf({{"a", "b", "c", "d"}}), NativePath(archive)).error);
+            return ExitStatusOf(SaveArchive(TableOf({{"a", "b", "c", "d"}}), NativePath(archive)));
         });
-        QCOMPARE(status, int(SaveError::None));
+        QCOMPARE(status, 0);
         QCOMPARE(ReadBytes(archive), "a" + QByteArray(9, ' ') + "b" + QByteArray(34, ' ') + "c  d" +
                                          QByteArray(11, ' ') + "\r\n");
     }
@@ -311,10 +312,10 @@ private slots:
     {
         QFETCH(QString, cause);
         const RecordTable table = TableOf(QList<Record>(10, {"a", "b", "c", "d"}));
-        SaveError error = SaveError::None;
+        FileError error;
         if (cause == "folder") {
             QVERIFY(QDir().mkdir(ARCHIVE_FILE_NAME));
-            error = SaveArchive(table).error;
+            error = SaveArchive(table);
             QVERIFY(QFileInfo(ARCHIVE_FILE_NAME).isDir());
         } else if (cause == "fsize") {
             QVERIFY(WriteBytes(archive, THREE_RECORDS));
@@ -324,13 +325,13 @@ private slots:
             tight.rlim_cur = 300;
             const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
-            const SaveResult saved = SaveArchive(table);
-            error = saved.error;
+            const FileError saved = SaveArchive(table);
+            error = saved;
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
             std::signal(SIGXFSZ, oldHandler);
             QCOMPARE(ReadBytes(archive), THREE_RECORDS);
-            QCOMPARE(saved.error, SaveError::FileTooLarge);
-            QVERIFY(QString::fromStdString(DescribeSaveError(saved))
+            QCOMPARE(saved.number, EFBIG);
+            QVERIFY(QString::fromStdString(DescribeError(saved))
                         .startsWith(QString::fromUtf8("Il file supera il limite alla dimensione "
                                                       "dei file imposto a questo programma.")));
         } else {
@@ -340,11 +341,13 @@ private slots:
             // Owned by the saver, the file could be replaced with the folder's leave alone.
             if (cause == "readonly own")
                 QCOMPARE(chown(QFile::encodeName(archive), 65534, 65534), 0);
-            error = SaveError(RunUnprivileged(
-                [&] { return int(SaveArchive(table, NativePath(archive)).error); }));
+            const int status = RunUnprivileged(
+                [&] { return ExitStatusOf(SaveArchive(table, NativePath(archive))); });
+            QVERIFY(status > 0);
+            error.step = FileError::Step::Open;
             QCOMPARE(ReadBytes(archive), THREE_RECORDS);
         }
-        QVERIFY(error != SaveError::None);
+        QVERIFY(error.failed());
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), cause == "folder" ? 0 : 1);
     }
 
@@ -429,7 +432,7 @@ private slots:
         QVERIFY(WriteBytes(archive, bytes));
         RecordTable table;
         const LoadResult result = LoadArchive(table);
-        QCOMPARE(result.error, LoadError::None);
+        QVERIFY(!result.error.failed());
         QCOMPARE(table.Count(), 5);
         QCOMPARE(QText(table.Field(Column::Dates, 2)), "0123456789");
         QCOMPARE(QText(table.Field(Column::Descriptions, 2)), "straddling");
@@ -499,15 +502,15 @@ private slots:
 
         RecordTable table;
         const LoadResult loaded = LoadArchive(table);
-        QCOMPARE(loaded.error, LoadError::NotRegularFile);
-        QCOMPARE(loaded.kind, kind);
-        QVERIFY2(QString::fromStdString(DescribeLoadError(loaded)).contains(named),
-                 DescribeLoadError(loaded).c_str());
+        QVERIFY(loaded.error.refusedWhatIsThere());
+        QCOMPARE(loaded.error.kind, kind);
+        QVERIFY2(QString::fromStdString(DescribeError(loaded.error)).contains(named),
+                 DescribeError(loaded.error).c_str());
         QCOMPARE(table.Count(), 0);
 
-        const SaveResult saved = SaveArchive(TableOf({{"a", "b", "c", "d"}}));
-        QCOMPARE(saved.error, SaveError::NotRegularFile);
-        QVERIFY(QString::fromStdString(DescribeSaveError(saved)).contains(named));
+        const FileError saved = SaveArchive(TableOf({{"a", "b", "c", "d"}}));
+        QVERIFY(saved.refusedWhatIsThere());
+        QVERIFY(QString::fromStdString(DescribeError(saved)).contains(named));
         struct stat after
         {
         };
@@ -539,7 +542,7 @@ private slots:
         QVERIFY(WriteBytes(archive, THREE_RECORDS));
         RecordTable table;
         const LoadResult loaded = LoadArchive(table);
-        QCOMPARE(loaded.error, LoadError::None);
+        QVERIFY(!loaded.error.failed());
         const QDateTime time = QFileInfo(archive).lastModified();
         if (change == "rewrite") {
             QVERIFY(WriteBytes(archive, THREE_RECORDS));
@@ -592,8 +595,7 @@ private slots:
         {
         };
         QCOMPARE(stat(QFile::encodeName(archive), &before), 0);
-        QCOMPARE(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}})).error,
-                 SaveError::None);
+        QVERIFY(!SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}})).failed());
         QCOMPARE(ReadBytes(archive), THREE_RECORDS.left(62));
         struct stat after
         {
@@ -641,11 +643,10 @@ private slots:
                 close(fd);
             });
         }
-        const ReplaceResult result = ReplaceFileContents(name, bytes, NotRegular::WriteInPlace);
+        const FileError result = ReplaceFileContents(name, bytes, NotRegular::WriteInPlace);
         if (reader.joinable())
             reader.join();
-        QCOMPARE(result.error, ReplaceError::None);
-        QCOMPARE(result.kind, make == "fifo" ? FileKind::Fifo : FileKind::CharacterDevice);
+        QVERIFY(!result.failed());
         if (make == "fifo")
             QCOMPARE(QByteArray::fromStdString(read), QByteArray::fromStdString(bytes));
         struct stat after
@@ -658,8 +659,9 @@ private slots:
         QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                  QStringList{"target"});
         // Refused, it is left alone.
-        QCOMPARE(ReplaceFileContents(name, bytes, NotRegular::Refuse).error,
-                 ReplaceError::NotRegularFile);
+        const FileError refused = ReplaceFileContents(name, bytes, NotRegular::Refuse);
+        QVERIFY(refused.refusedWhatIsThere());
+        QCOMPARE(refused.kind, make == "fifo" ? FileKind::Fifo : FileKind::CharacterDevice);
     }
 
     // The new file cannot be given to the archive's owner: the archive is written in place, so it
@@ -674,11 +676,10 @@ private slots:
         };
         QCOMPARE(stat(QFile::encodeName(archive), &before), 0);
         const int status = RunUnprivileged([this] {
-            return int(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}}),
-                                   NativePath(archive))
-                           .error);
+            return ExitStatusOf(SaveArchive(TableOf({{"01/01/2027", "Bollo auto", "-5", "1 anno"}}),
+                                            NativePath(archive)));
         });
-        QCOMPARE(status, int(SaveError::None));
+        QCOMPARE(status, 0);
         QCOMPARE(ReadBytes(archive), THREE_RECORDS.left(62));
         struct stat after
         {
@@ -690,6 +691,33 @@ private slots:
                  QStringList{ARCHIVE_FILE_NAME});
     }
 
+    // A new archive is made only where there is none: whatever appeared there since the program
+    // looked is kept, a link's file too, and a link to nothing makes no file.
+    void createEmptyArchiveReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link to a file") << "link";
+        QTest::newRow("a link to nothing") << "dangling";
+    }
+    void createEmptyArchiveReplacesNothing()
+    {
+        QFETCH(QString, there);
+        if (there == "file")
+            QVERIFY(WriteBytes(archive, THREE_RECORDS));
+        if (there == "link" || there == "dangling")
+            QVERIFY(QFile::link("other.txt", ARCHIVE_FILE_NAME));
+        if (there == "link")
+            QVERIFY(WriteBytes("other.txt", THREE_RECORDS));
+        const bool created = !CreateEmptyArchive().failed();
+        QCOMPARE(created, there.isEmpty());
+        QCOMPARE(ReadBytes(archive), there.isEmpty()       ? QByteArray()
+                                     : there == "dangling" ? QByteArray("<unreadable>")
+                                                           : THREE_RECORDS);
+        QCOMPARE(QFile::exists("other.txt"), there == "link");
+    }
+
     // The working folder is deleted while the program runs: no retry can succeed, and the error
     // says why.
     void workingFolderDeleted()
@@ -699,13 +727,13 @@ private slots:
         QVERIFY(WriteBytes(ARCHIVE_FILE_NAME, THREE_RECORDS));
         RecordTable table;
         const LoadResult loaded = LoadArchive(table);
-        QCOMPARE(loaded.error, LoadError::None);
+        QVERIFY(!loaded.error.failed());
         QVERIFY(QDir(dir->path()).removeRecursively() || !QDir(dir->path() + "/work").exists());
         QCOMPARE(StateSince(loaded.fingerprint), ArchiveState::Gone);
-        const SaveResult saved = SaveArchive(table);
-        QCOMPARE(saved.error, SaveError::FolderGone);
-        QVERIFY(QString::fromStdString(DescribeSaveError(saved)).contains("non esiste più"));
-        QCOMPARE(LoadArchive(table).error, LoadError::FolderGone);
+        const FileError saved = SaveArchive(table);
+        QVERIFY(saved.folderGone);
+        QCOMPARE(DescribeError(saved), "La cartella non esiste.");
+        QVERIFY(LoadArchive(table).error.folderGone);
     }
 };
 

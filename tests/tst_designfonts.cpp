@@ -1,8 +1,8 @@
 // The window drawn with its fonts as the program asks for them, pixel for pixel against the same
 // window with every font asked for under the design's own name, its stand-ins found as substitutes.
 #include "ArchiveFile.h"
+#include "ArchiveWindow.h"
 #include "Fonts.h"
-#include "Form1.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,17 +38,17 @@ private slots:
     {
         if (QFontDatabase::hasFamily("MS Sans Serif") || QFontDatabase::hasFamily("Comic Sans MS"))
             QSKIP("the design's own faces are installed: nothing stands in for them");
-        Form1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QImage asked = form.grab().toImage();
+        ArchiveWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage asked = window.grab().toImage();
 
         QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
         QFont::insertSubstitutions("Comic Sans MS", {"Comic Neue", "DejaVu Sans"});
         const std::map<QString, QString> designName{{"Liberation Sans", "MS Sans Serif"},
                                                     {"Comic Neue", "Comic Sans MS"}};
         int replaced = 0;
-        for (QWidget *control : form.findChildren<QWidget *>()) {
+        for (QWidget *control : window.findChildren<QWidget *>()) {
             const QFont font = control->font();
             const auto design = designName.find(font.families().value(0));
             if (design == designName.end())
@@ -61,7 +62,7 @@ private slots:
         }
         QCOMPARE(replaced, 18);
         QApplication::processEvents();
-        const QImage byDesignNames = form.grab().toImage();
+        const QImage byDesignNames = window.grab().toImage();
         QCOMPARE(asked.size(), QSize(536, 430));
         QVERIFY(asked == byDesignNames);
     }
@@ -73,11 +74,12 @@ private slots:
         const QFont application = QApplication::font();
         const QMessageBox alone(QMessageBox::Warning, "Scadiario", "Testo", QMessageBox::Ok);
         const QFont boxAlone = alone.font();
-        Form1 form;
+        ArchiveWindow window;
         QCOMPARE(QApplication::font(), application);
-        const QMessageBox over(QMessageBox::Warning, "Scadiario", "Testo", QMessageBox::Ok, &form);
+        const QMessageBox over(QMessageBox::Warning, "Scadiario", "Testo", QMessageBox::Ok,
+                               &window);
         QCOMPARE(over.font(), boxAlone);
-        QVERIFY(over.font().families() != form.findChild<QWidget *>("Text1")->font().families());
+        QVERIFY(over.font().families() != window.controls().dateBox->font().families());
     }
 };
 

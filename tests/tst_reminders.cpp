@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "Occurrences.h"
 #include "Reminders.h"
+#include "Sha1.h"
 
 #include <QDate>
 #include <QTest>
@@ -668,6 +669,18 @@ private slots:
             << QByteArrayList{start + "20270130", "RRULE:FREQ=MONTHLY;INTERVAL=7;BYMONTHDAY=30",
                               start + "20310228",
                               "RRULE:FREQ=YEARLY;INTERVAL=7;BYMONTH=2;BYMONTHDAY=-1"};
+        // The first February of these falls in the year 10000, which has no date to write.
+        QTest::newRow("the 30th every 2 months, from December 9999")
+            << "30/12/9999"
+            << "2 mesi"
+            << QByteArrayList{start + "99991230", "RRULE:FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=30"};
+        QTest::newRow("the 30th monthly, from November 9999")
+            << "30/11/9999"
+            << "1 mese" << QByteArrayList{start + "99991130", "RRULE:FREQ=MONTHLY;BYMONTHDAY=30"};
+        QTest::newRow("the 29th every 2 months, from December 9999")
+            << "29/12/9999"
+            << "2 mesi"
+            << QByteArrayList{start + "99991229", "RRULE:FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=29"};
         QTest::newRow("6 months on the 31st")
             << "31/08/2027"
             << "6 mesi"
@@ -801,6 +814,38 @@ private slots:
         QString escaped = description;
         escaped.replace("\\", "\\\\").replace(",", "\\,").replace(";", "\\;");
         QCOMPARE(summary, escaped);
+    }
+
+    // The UIDs are SHA-1 digests: a description whose length meets the padding's boundaries (55
+    // bytes fit one block with the length, 56 need a second one, 64 fill a block) must get the
+    // digest every other tool gives. Digests by sha1sum.
+    void sha1AtPaddingBoundaries_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("empty") << QByteArray()
+                               << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd80709");
+        QTest::newRow("abc") << QByteArray("abc")
+                             << QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d");
+        QTest::newRow("the 56 bytes of the standard")
+            << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+            << QByteArray("84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+        QTest::newRow("55 bytes") << QByteArray(55, 'a')
+                                  << QByteArray("c1c8bbdc22796e28c0e15163d20899b65621d65a");
+        QTest::newRow("56 bytes") << QByteArray(56, 'a')
+                                  << QByteArray("c2db330f6083854c99d4b5bfb6e8f29f201be699");
+        QTest::newRow("57 bytes") << QByteArray(57, 'a')
+                                  << QByteArray("f08f24908d682555111be7ff6f004e78283d989a");
+        QTest::newRow("63 bytes") << QByteArray(63, 'a')
+                                  << QByteArray("03f09f5b158a7a8cdad920bddc29b81c18a551f5");
+        QTest::newRow("64 bytes") << QByteArray(64, 'a')
+                                  << QByteArray("0098ba824b5c16427bd7a1122a5a442a25ec644d");
+    }
+    void sha1AtPaddingBoundaries()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, digest);
+        QCOMPARE(QByteArray::fromStdString(Sha1Hex(bytes.toStdString())), digest);
     }
 
     void eventUidsStayAndDiffer()

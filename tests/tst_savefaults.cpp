@@ -1,4 +1,5 @@
 #include "ArchiveFile.h"
+#include "ChildFaults.h"
 #include "Ext4Disk.h"
 #include "Fixtures.h"
 #include "TinyDisk.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,9 +56,9 @@ private slots:
         if (!full.disk.mounted())
             QSKIP("mounting a tmpfs needs root");
         QVERIFY(full.Fill());
-        const SaveResult result = SaveArchive(Records(999), NativePath(full.archive));
-        QCOMPARE(result.error, SaveError::DiskFull);
-        QVERIFY(!result.detail.empty());
+        const FileError result = SaveArchive(Records(999), NativePath(full.archive));
+        QCOMPARE(result.step, FileError::Step::Write);
+        QCOMPARE(result.number, ENOSPC);
         QCOMPARE(ReadBytes(full.archive), full.old);
         QStringList left = QDir(full.dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
@@ -73,8 +75,8 @@ private slots:
         QVERIFY(full.Fill());
         QVERIFY(QFile::setPermissions(full.archive, QFile::Permissions(0x6666)));
         const int status = RunUnprivileged(
-            [&] { return int(SaveArchive(Records(999), NativePath(full.archive)).error); });
-        QCOMPARE(status, int(SaveError::DiskFull));
+            [&] { return ExitStatusOf(SaveArchive(Records(999), NativePath(full.archive))); });
+        QCOMPARE(status, ENOSPC);
         QCOMPARE(ReadBytes(full.archive), full.old);
     }
 
@@ -118,8 +120,10 @@ private slots:
         {
         };
         QCOMPARE(stat(QFile::encodeName(file), &before), 0);
-        const auto save = [&] { return int(SaveArchive(Records(2), NativePath(archive)).error); };
-        QCOMPARE(how == "in place" ? RunUnprivileged(save) : save(), int(SaveError::None));
+        const auto save = [&] {
+            return ExitStatusOf(SaveArchive(Records(2), NativePath(archive)));
+        };
+        QCOMPARE(how == "in place" ? RunUnprivileged(save) : save(), 0);
         struct stat saved
         {
         };
@@ -146,12 +150,80 @@ private slots:
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit tight{4096, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &tight);
-            _exit(int(SaveArchive(Records(999), NativePath(archive)).error));
+            _exit(ExitStatusOf(SaveArchive(Records(999), NativePath(archive))));
         }
         int waited = 0;
         QCOMPARE(waitpid(child, &waited, 0), child);
         QVERIFY(WIFEXITED(waited));
-        QCOMPARE(WEXITSTATUS(waited), int(SaveError::FileTooLarge));
+        QCOMPARE(WEXITSTATUS(waited), EFBIG);
+        QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ARCHIVE_FILE_NAME});
+    }
+
+    // A save killed midway (here by the system, at a file size limit, as SIGXFSZ does by default)
+    // leaves the old archive and nothing beside it: the new file has no name until it is whole.
+    void saveKilledMidwayLeavesNoTemporaryFile()
+    {
+        QTemporaryDir dir;
+        if (!TakesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no file without a name");
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
+        const int status = RunInChild([&] {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit tight{4096, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &tight);
+            SaveArchive(Records(999), NativePath(archive));
+            return 0;
+        });
+        QCOMPARE(status, 128 + SIGXFSZ);
+        QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ARCHIVE_FILE_NAME});
+    }
+
+    // Without /proc the file made without a name cannot be given one: the save goes on with a file
+    // named from the start, and succeeds.
+    void saveWithoutProc()
+    {
+        QTemporaryDir dir;
+        if (!TakesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no file without a name");
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
+        const int status = RunInChild([&] {
+            if (!HideProc())
+                return 77;
+            return ExitStatusOf(SaveArchive(Records(2), NativePath(archive)));
+        });
+        if (status == 77)
+            QSKIP("a mount namespace of its own needs root");
+        QCOMPARE(status, 0);
+        QCOMPARE(ReadBytes(archive),
+                 QByteArray("01/01/2027Scadenza 1                         -5 1 anno      \r\n"
+                            "01/01/2027Scadenza 2                         -5 1 anno      \r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{ARCHIVE_FILE_NAME});
+    }
+
+    // A new file whose close fails (as on a network file system, where that is when the data is
+    // sent) may not hold the bytes: the save fails and the old archive stays.
+    void failedCloseOfTheNewFile()
+    {
+        QTemporaryDir dir;
+        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
+        QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
+        const int status = RunInChild([&] {
+            if (!FailCloseOfNextDescriptor(EIO))
+                return 77;
+            return ExitStatusOf(SaveArchive(Records(2), NativePath(archive)));
+        });
+        if (status == 77)
+            QSKIP("no seccomp filter can be installed here");
+        QCOMPARE(status, EIO);
         QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{ARCHIVE_FILE_NAME});

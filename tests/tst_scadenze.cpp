@@ -245,6 +245,8 @@ private slots:
             << NULLA_PROBLEM;
         QTest::newRow("version") << QStringList{"--version"} << 0 << "scadiario-scadenze 1.0.0\n"
                                  << "";
+        QTest::newRow("version, short") << QStringList{"-v"} << 0 << "scadiario-scadenze 1.0.0\n"
+                                        << "";
         const QString help = " Per l'aiuto: scadiario-scadenze --help\n";
         QTest::newRow("unknown option")
             << QStringList{"--domani"} << 2 << ""
@@ -635,7 +637,8 @@ private slots:
         const Run run = Start({"--date", "10/01/2027", "--ics", calendar});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(QString::fromUtf8("non riesco a scrivere il calendario in \"") +
-                                  calendar + "\" (il disco è pieno"),
+                                  calendar +
+                                  "\": Il disco è pieno. (Spazio esaurito sul dispositivo)"),
                  qPrintable(run.err));
         QCOMPARE(ReadBytes(calendar), before);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -659,7 +662,8 @@ private slots:
         const Run run = Start({"--date", "10/01/2027", "--ics", calendar}, {.inChild = limited});
         QVERIFY2(run.status == 1, qPrintable(QString::number(run.status) + " " + run.err));
         QVERIFY2(run.err.contains("non riesco a scrivere il calendario in \"" + calendar +
-                                  "\" (il file supererebbe il limite alla dimensione dei file"),
+                                  "\": Il file supera il limite alla dimensione dei file imposto a "
+                                  "questo programma. (File troppo grande)"),
                  qPrintable(run.err));
         QCOMPARE(ReadBytes(calendar), before);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
@@ -848,11 +852,17 @@ private slots:
         QVERIFY(WriteBytes(notAFolder, "x"));
         const Run run = Start({"--notify", "--date", "01/06/2027"},
                               {.environment = {"XDG_STATE_HOME=" + notAFolder, "DISPLAY=:1"}});
-        QCOMPARE(run.err, "scadiario-scadenze: non riesco a creare la cartella \"" + notAFolder +
-                              "/scadiario\" (Non è una cartella)\n" + NULLA_PROBLEM +
-                              "scadiario-scadenze: non riesco a scrivere \"" + notAFolder +
-                              "/scadiario/notifiche\" (non si può creare il file: Non è una "
-                              "cartella): la notifica di oggi potrà ripetersi\n");
+        QCOMPARE(run.err, "scadiario-scadenze: non riesco a creare la cartella dei giorni "
+                          "notificati \"" +
+                              notAFolder +
+                              "/scadiario\": Non è possibile creare la cartella. (Non è una "
+                              "cartella)\n" +
+                              NULLA_PROBLEM +
+                              "scadiario-scadenze: non riesco a scrivere il giorno notificato in "
+                              "\"" +
+                              notAFolder +
+                              "/scadiario/notifiche\", la notifica di oggi potrà ripetersi: Non "
+                              "è possibile scrivere il file. (Non è una cartella)\n");
         QCOMPARE(run.status, 1);
     }
 

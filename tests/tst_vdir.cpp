@@ -424,7 +424,9 @@ void TestVdir::failsWholeFileByFile()
     }
     QCOMPARE(r.outcome, VdirResult::Outcome::Failed);
     if (fullDisk)
-        QVERIFY2(r.detail.find("il disco è pieno") != std::string::npos, r.detail.c_str());
+        QVERIFY2(r.detail.find(": Il disco è pieno. (Spazio esaurito sul dispositivo)") !=
+                     std::string::npos,
+                 r.detail.c_str());
 
     // Every event file is its old self or its new self; no temporary file is left.
     const std::map<std::string, Seen> after = Look(folder);

@@ -10,6 +10,3 @@ struct SmallFile
     int errorNumber = 0; // for Unreadable
 };
 SmallFile ReadSmallFile(const std::string &path, size_t maxBytes);
-
-// Flushes a folder's entries (new, renamed and removed names) to the disk. Returns 0 or the errno.
-int SyncFolder(const std::string &folder);

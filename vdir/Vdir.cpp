@@ -1,10 +1,11 @@
 #include "Vdir.h"
 
-#include "ArchiveErrors.h"
+#include "DescribeError.h"
 #include "EventFile.h"
 #include "FileReplace.h"
 #include "FolderFiles.h"
 #include "OwnedEvents.h"
+#include "Posix.h"
 #include "SystemErrors.h"
 
 #include <algorithm>
@@ -27,8 +28,8 @@ constexpr size_t MAX_EVENT_BYTES = 1 << 20;
 // tools pass by); a device or a FIFO in its place is refused.
 std::string Replaced(const std::string &path, std::string_view bytes)
 {
-    const ReplaceResult result = ReplaceFileContents(path, bytes, NotRegular::Refuse);
-    return result.error == ReplaceError::None ? std::string() : DescribeReplaceError(result);
+    const FileError failed = ReplaceFileContents(path, bytes, NotRegular::Refuse);
+    return failed.failed() ? DescribeError(failed) : std::string();
 }
 
 VdirResult Refused(std::string detail)
@@ -155,7 +156,7 @@ VdirResult WriteMark(const std::string &folder, const std::set<std::string> &uid
 {
     const std::string path = folder + "/" + OWNED_EVENTS_FILE_NAME;
     if (const std::string error = Replaced(path, OwnedEventsText(uids)); !error.empty())
-        return Failed("non riesco a scrivere " + Quoted(path) + " (" + error + ")");
+        return Failed("non riesco a scrivere " + Quoted(path) + ": " + error);
     return {};
 }
 
@@ -252,7 +253,7 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
     for (const auto &[name, bytes] : plan.writes) {
         const std::string path = folder + "/" + name;
         if (const std::string error = Replaced(path, *bytes); !error.empty())
-            return Failed("non riesco a scrivere l'evento " + Quoted(path) + " (" + error + ")");
+            return Failed("non riesco a scrivere l'evento " + Quoted(path) + ": " + error);
     }
     for (const std::string &name : plan.removals) {
         const std::string path = folder + "/" + name;

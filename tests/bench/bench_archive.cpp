@@ -258,7 +258,7 @@ int ProbeLoad(const QString &path)
     const LoadResult result = LoadArchive(table, path.toStdString());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld %d\n", usage.ru_maxrss, int(result.error));
+    std::printf("%ld %d\n", usage.ru_maxrss, int(result.error.step));
     return 0;
 }
 

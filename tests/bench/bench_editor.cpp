@@ -1,9 +1,9 @@
 // The editor's start-up, a keystroke and its peak memory, against an empty window of the same
 // size and a minimal window of one label and one line edit in the editor's fonts, offscreen.
 #include "ArchiveFile.h"
+#include "ArchiveWindow.h"
 #include "BenchArchive.h"
 #include "Fonts.h"
-#include "Form1.h"
 #include "QtTranslations.h"
 #include "Ratios.h"
 #include "TextFloor.h"
@@ -86,8 +86,8 @@ void BM_StartEditor(benchmark::State &state)
 {
     WriteArchive(RecordTable::MAX_RECORDS);
     for (auto _ : state) {
-        Form1 form;
-        form.show();
+        ArchiveWindow window;
+        window.show();
         QCoreApplication::processEvents();
     }
 }
@@ -96,15 +96,15 @@ void BM_StartEditor(benchmark::State &state)
 void BM_CreateEditor(benchmark::State &state)
 {
     for (auto _ : state)
-        Form1 form;
+        ArchiveWindow window;
 }
 
 void BM_StartEditorOnEmptyArchive(benchmark::State &state)
 {
     WriteArchive(0);
     for (auto _ : state) {
-        Form1 form;
-        form.show();
+        ArchiveWindow window;
+        window.show();
         QCoreApplication::processEvents();
     }
 }
@@ -113,10 +113,10 @@ void BM_StartEditorOnEmptyArchive(benchmark::State &state)
 void BM_Keystroke(benchmark::State &state)
 {
     WriteArchive(int(state.range(0)));
-    Form1 form;
-    form.show();
+    ArchiveWindow window;
+    window.show();
     QCoreApplication::processEvents();
-    auto *description = form.findChild<QLineEdit *>("Text2");
+    auto *description = window.controls().descriptionBox;
     bool typed = false;
     const long allocationsBefore = allocations, bytesBefore = allocatedBytes;
     for (auto _ : state) {
@@ -154,8 +154,8 @@ int Probe(const QString &what)
     if (what == "start-editor") { // as the program starts, on the archive in the folder
         InstallQtTranslations();
         RegisterFontSubstitutes();
-        Form1 form;
-        form.show();
+        ArchiveWindow window;
+        window.show();
         QCoreApplication::processEvents();
         return 0;
     }
@@ -167,8 +167,8 @@ int Probe(const QString &what)
     if (what.startsWith("editor")) {
         RegisterFontSubstitutes();
         WriteArchive(what == "editor" ? RecordTable::MAX_RECORDS : 0);
-        Form1 form;
-        form.show();
+        ArchiveWindow window;
+        window.show();
         QCoreApplication::processEvents();
     } else {
         QWidget widget;

@@ -94,6 +94,8 @@ NEAR_9999 = [
     ("29/01/9990", "Ventinove ogni 7 mesi", "0", "7 mesi"),
     ("15/06/9990", "Ogni 2 anni", "+2", "2 anni"),
     ("25/12/9999", "Natale una volta", "-5", ""),
+    # Its first February would be in the year 10000: none is written.
+    ("30/12/9999", "Trenta ogni 2 mesi da dicembre", "0", "2 mesi"),
 ]
 
 SPANS = [

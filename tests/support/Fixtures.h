@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileError.h"
 #include "RecordTable.h"
 
 #include <QByteArray>
@@ -9,6 +10,13 @@
 
 #include <string>
 #include <string_view>
+
+// A file operation's error as a child process's exit status: 0 for none, else its errno, or 255
+// for a failure the system reported no number for.
+inline int ExitStatusOf(const FileError &error)
+{
+    return !error.failed() ? 0 : error.number != 0 ? error.number : 255;
+}
 
 // A file's bytes, or "<unreadable>" when it cannot be read.
 QByteArray ReadBytes(const QString &path);

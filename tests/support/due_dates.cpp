@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     const auto from = ParseDate(Utf16Of(argv[1]));
     const auto to = ParseDate(Utf16Of(argv[2]));
     const auto table = std::make_unique<RecordTable>();
-    if (!from || !to || LoadArchive(*table).error != LoadError::None)
+    if (!from || !to || LoadArchive(*table).error.failed())
         return 1;
     const Interpretation in = InterpretRecords(*table);
     std::set<std::string> seen;

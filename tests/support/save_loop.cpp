@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     }
     const RecordTable tables[] = {FullTable('a'), FullTable('b')};
     for (unsigned n = 0;; ++n) {
-        if (SaveArchive(tables[n % 2]).error != SaveError::None)
+        if (SaveArchive(tables[n % 2]).failed())
             return 1;
     }
 }

@@ -1,36 +1,30 @@
 #include "Messages.h"
 
-#include "ArchiveErrors.h"
-#include "SystemErrors.h"
+#include "DescribeError.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <locale.h>
 
 namespace {
 
-template <typename Result> Result WithItalianDetail(Result result)
+QString Described(const FileError &error)
 {
-    result.detail = SystemTextInItalian(result.detail);
-    return result;
+    return QString::fromStdString(DescribeError(error));
 }
 
 } // namespace
 
 namespace Messages {
 
-QString LoadFailed(const LoadResult &result, const QString &folder)
+QString LoadFailed(const FileError &error, const QString &folder)
 {
-    const QString failed =
-        QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n"
-                       "%2\n\n%3")
-            .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
-                 QString::fromStdString(DescribeLoadError(WithItalianDetail(result))));
+    const QString failed = QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n"
+                                          "%2\n\n%3")
+                               .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, Described(error));
     // Only where there is no file: an empty one made in place of an archive would replace it.
-    if (result.error != LoadError::NotFound && result.error != LoadError::IsFolder)
+    const bool folderThere = error.refusedWhatIsThere() && error.kind == FileKind::Folder;
+    if (!error.nothingThere() && !folderThere)
         return failed;
-    if (result.error == LoadError::IsFolder)
+    if (folderThere)
         return failed + QStringLiteral("\n\nPer iniziare un nuovo archivio, create in questa "
                                        "cartella un file vuoto di nome \"%1\".")
                             .arg(QLatin1String(ARCHIVE_FILE_NAME));
@@ -49,36 +43,26 @@ QString RecordsLeftOut(qsizetype count)
         .arg(count);
 }
 
-QString SaveFailed(const SaveResult &result, const QString &folder)
+QString SaveFailed(const FileError &error, const QString &folder)
 {
     // The program's folder is gone for good: a new one of the same name is not the one it is in.
-    if (result.error == SaveError::FolderGone)
-        return QStringLiteral("Non riesco a memorizzare i dati in \"%1\".\n\n%2\n\n"
+    if (error.folderGone)
+        return QStringLiteral("Non riesco a memorizzare i dati in \"%1\".\n\n"
+                              "La cartella dell'archivio non esiste più: è stata cancellata o "
+                              "spostata mentre il programma era aperto.\n\n"
                               "I dati di questa finestra non si possono più memorizzare: "
                               "chiudendo la finestra le modifiche andranno perse.")
-            .arg(QLatin1String(ARCHIVE_FILE_NAME),
-                 QString::fromStdString(DescribeSaveError(result)));
+            .arg(QLatin1String(ARCHIVE_FILE_NAME));
     return QStringLiteral("Non riesco a memorizzare i dati in \"%1\" nella cartella\n%2\n\n%3\n\n"
                           "Le modifiche non sono perse: sono ancora qui. Rimuovete la causa e "
                           "premete di nuovo \"Fine\", oppure chiudete la finestra per rinunciare.")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
-             QString::fromStdString(DescribeSaveError(WithItalianDetail(result))));
+        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, Described(error));
 }
 
 QString ArchiveFull()
 {
     return QStringLiteral("L'archivio è pieno: può contenere al massimo %1 record.")
         .arg(RecordTable::MAX_RECORDS);
-}
-
-QString TextPastWidth(qsizetype width, qsizetype past)
-{
-    const QString cut = past == 1
-                            ? QStringLiteral("l'ultimo carattere non sarà memorizzato")
-                            : QStringLiteral("gli ultimi %1 non saranno memorizzati").arg(past);
-    return QStringLiteral("Testo troppo lungo: l'archivio conserva %1 caratteri, %2.")
-        .arg(width)
-        .arg(cut);
 }
 
 QString TextsCut(const QList<TextToCut> &texts)
@@ -111,11 +95,10 @@ QString RecordsDropped(qsizetype count)
         .arg(RecordTable::MAX_RECORDS);
 }
 
-QString CreateFailed(const std::string &detail, const QString &folder)
+QString CreateFailed(const FileError &error, const QString &folder)
 {
-    return QStringLiteral("Non riesco a creare l'archivio \"%1\" nella cartella\n%2\n\n(%3)")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder,
-             QString::fromStdString(SystemTextInItalian(detail)));
+    return QStringLiteral("Non riesco a creare l'archivio \"%1\" nella cartella\n%2\n\n%3")
+        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, Described(error));
 }
 
 QString NothingToDelete()

@@ -1,12 +1,10 @@
 #include "ArchiveFile.h"
+#include "ArchiveWindow.h"
 #include "Fixtures.h"
-#include "Fonts.h"
-#include "Form1.h"
-#include "Form1Harness.h"
 #include "MessageBoxes.h"
 #include "Messages.h"
-#include "QtTranslations.h"
 #include "TinyDisk.h"
+#include "WindowHarness.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -54,7 +52,7 @@ QByteArray ManyLines(int count)
 
 } // namespace
 
-class TestForm1 : public QObject, Form1Harness
+class TestWindow : public QObject, WindowHarness
 {
     Q_OBJECT
 
@@ -62,14 +60,14 @@ class TestForm1 : public QObject, Form1Harness
 
     QStringList Shown()
     {
-        return {Text(1)->text(), Text(2)->text(), Text(3)->text(), Text(4)->text(),
-                Text(5)->text()};
+        return {Ui().dateBox->text(), Ui().descriptionBox->text(), Ui().noticeBox->text(),
+                Ui().renewalBox->text(), Ui().positionBox->text()};
     }
 
-    void AltKey(Qt::Key key, int command)
+    void AltKey(Qt::Key key, Button command)
     {
-        QSignalSpy clicked(Command(command), &QPushButton::clicked);
-        QTest::keyClick(form.get(), key, Qt::AltModifier);
+        QSignalSpy clicked(Ui().*command, &QPushButton::clicked);
+        QTest::keyClick(window.get(), key, Qt::AltModifier);
         QTRY_COMPARE(clicked.count(), 1);
     }
 
@@ -101,24 +99,13 @@ class TestForm1 : public QObject, Form1Harness
     }
 
 private slots:
-    void initTestCase()
-    {
-        InstallQtTranslations();
-        RegisterFontSubstitutes();
-    }
-
+    void initTestCase() { SetUpTestCase(); }
     void init() { SetUp(); }
-
-    void cleanup()
-    {
-        const int pending = boxes->Pending();
-        TearDown();
-        QCOMPARE(pending, 0);
-    }
+    void cleanup() { TearDown(); }
 
     void designBeforeLoading()
     {
-        Form1 design;
+        ArchiveWindow design;
         QCOMPARE(design.windowTitle(), "Scadiario   by Valtrenza  ");
         QCOMPARE(design.size(), QSize(536, 430));
         QCOMPARE(design.findChild<QLineEdit *>("Text1")->text(), "Text1");
@@ -180,7 +167,7 @@ private slots:
         QFETCH(bool, bold);
         QFETCH(QColor, colour);
         QFETCH(int, alignment);
-        Form1 design;
+        ArchiveWindow design;
         QWidget *control = design.findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
@@ -231,7 +218,7 @@ private slots:
         QFETCH(int, lines);
         WriteArchive(A);
         Open();
-        QWidget *control = form->findChild<QWidget *>(name);
+        QWidget *control = window->findChild<QWidget *>(name);
         const QFontMetrics metrics(control->font());
         const QString caption = control->property("text").toString().remove('&');
         auto *label = qobject_cast<QLabel *>(control);
@@ -253,7 +240,7 @@ private slots:
 
     void focusOrderAndNames()
     {
-        Form1 design;
+        ArchiveWindow design;
         QStringList order;
         QWidget *w = design.findChild<QWidget *>("Text1");
         do {
@@ -284,28 +271,28 @@ private slots:
     {
         WriteArchive(A + B + C);
         Open();
-        QCOMPARE(Text(5)->text(), " 1/ 3");
-        QCOMPARE(Text(2)->text(), "Bollo auto"); // without the padding to 35 characters
-        Click(2);
-        QCOMPARE(Text(5)->text(), " 2/ 3");
-        Type(2, "Caldaia");
-        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 2)), "Caldaia");
-        QTest::keyClick(Text(2), Qt::Key_Backspace);
-        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 2)), "Caldai");
-        Type(3, "-7");
-        QCOMPARE(QText(form->Records().Field(Column::Notices, 2)), "-7");
-        Type(4, "3 mesi");
-        QCOMPARE(QText(form->Records().Field(Column::Renewals, 2)), "3 mesi");
-        AltKey(Qt::Key_A, 4);
+        QCOMPARE(Ui().positionBox->text(), " 1/ 3");
+        QCOMPARE(Ui().descriptionBox->text(), "Bollo auto"); // without the padding to 35 characters
+        Click(Ui().nextButton);
+        QCOMPARE(Ui().positionBox->text(), " 2/ 3");
+        Type(Ui().descriptionBox, "Caldaia");
+        QCOMPARE(QText(window->records().Field(Column::Descriptions, 2)), "Caldaia");
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_Backspace);
+        QCOMPARE(QText(window->records().Field(Column::Descriptions, 2)), "Caldai");
+        Type(Ui().noticeBox, "-7");
+        QCOMPARE(QText(window->records().Field(Column::Notices, 2)), "-7");
+        Type(Ui().renewalBox, "3 mesi");
+        QCOMPARE(QText(window->records().Field(Column::Renewals, 2)), "3 mesi");
+        AltKey(Qt::Key_A, &WindowControls::addButton);
         QCOMPARE(Shown(), QStringList({"", "", "", "", " 4/ 4"}));
-        Type(1, "01/12/2027");
-        Type(2, "Rinnovo patente");
-        Type(3, "+2");
-        Type(4, "10 anni");
+        Type(Ui().dateBox, "01/12/2027");
+        Type(Ui().descriptionBox, "Rinnovo patente");
+        Type(Ui().noticeBox, "+2");
+        Type(Ui().renewalBox, "10 anni");
         boxes->PressKey(Qt::Key_Return);
-        AltKey(Qt::Key_F, 1);
+        AltKey(Qt::Key_F, &WindowControls::finishButton);
         QCOMPARE(EndStatus(), 0);
-        QVERIFY(!form->isVisible());
+        QVERIFY(!window->isVisible());
         QCOMPARE(boxes->seen.size(), 1);
         const MessageBoxes::Seen &question = boxes->seen.first();
         QCOMPARE(question.title, "Termina il programma");
@@ -345,45 +332,60 @@ private slots:
         QFETCH(QString, date);
         WriteArchive(archive);
         Open();
-        Type(5, "stale"); // every press redisplays, even when the record on show stays
+        Type(Ui().positionBox,
+             "stale"); // every press redisplays, even when the record on show stays
         for (QChar press : presses)
-            Click(press == '+' ? 2 : 3);
-        QCOMPARE(Text(5)->text(), indicator);
-        QCOMPARE(Text(1)->text(), date);
+            Click(press == '+' ? Ui().nextButton : Ui().previousButton);
+        QCOMPARE(Ui().positionBox->text(), indicator);
+        QCOMPARE(Ui().dateBox->text(), date);
     }
 
     // Space, Return and Enter on the button with the focus click it, on every button.
     void keyOnFocusedButtonClicks_data()
     {
-        QTest::addColumn<int>("command");
+        QTest::addColumn<Button>("command");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("indicator");
-        const QString indicators[] = {{}, " 2/ 3", " 1/ 3", " 4/ 4", " 1/ 3"};
+        const struct
+        {
+            const char *name;
+            Button button;
+            const char *indicator; // after the click; none where the question ends the program
+        } commands[] = {
+            {"Fine", &WindowControls::finishButton, ""},
+            {"+", &WindowControls::nextButton, " 2/ 3"},
+            {"-", &WindowControls::previousButton, " 1/ 3"},
+            {"Aggiungi", &WindowControls::addButton, " 4/ 4"},
+            {"Annulla", &WindowControls::deleteButton, " 1/ 3"},
+        };
         const std::pair<const char *, int> keys[] = {
             {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
-        for (int command = 1; command <= 5; ++command)
+        for (const auto &command : commands)
             for (const auto &[name, key] : keys)
-                QTest::newRow(qPrintable(QString("Command%1 %2").arg(command).arg(name)))
-                    << command << key << indicators[command - 1];
+                QTest::newRow(qPrintable(QString("%1 %2").arg(command.name, name)))
+                    << command.button << key << QString(command.indicator);
     }
     void keyOnFocusedButtonClicks()
     {
-        QFETCH(int, command);
+        QFETCH(Button, command);
         QFETCH(int, key);
         QFETCH(QString, indicator);
         WriteArchive(A + B + C);
         Open();
-        if (command == 1 || command == 5)
+        const bool asks =
+            command == &WindowControls::finishButton || command == &WindowControls::deleteButton;
+        if (asks)
             boxes->PressKey(Qt::Key_N); // the question is answered No
-        QSignalSpy clicked(Command(command), &QPushButton::clicked);
-        Command(command)->setFocus();
-        QTest::keyClick(Command(command), Qt::Key(key));
+        QPushButton *button = Ui().*command;
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key(key));
         QTRY_COMPARE(clicked.count(), 1);
-        QCOMPARE(boxes->seen.size(), command == 1 || command == 5 ? 1 : 0);
-        if (command == 1)
+        QCOMPARE(boxes->seen.size(), asks ? 1 : 0);
+        if (command == &WindowControls::finishButton)
             QCOMPARE(EndStatus(), 0);
         else
-            QCOMPARE(Text(5)->text(), indicator);
+            QCOMPARE(Ui().positionBox->text(), indicator);
     }
 
     void emptyArchive()
@@ -392,10 +394,10 @@ private slots:
         Open();
         QCOMPARE(Shown(), QStringList({"", "", "", "", " 1/ 0"}));
         // No record is on show: the fields take no typing until "Aggiungi" makes one.
-        Type(2, "not a record");
+        Type(Ui().descriptionBox, "not a record");
         QCOMPARE(Shown(), QStringList({"", "", "", "", " 1/ 0"}));
-        QCOMPARE(form->Records().Count(), 0);
-        AltKey(Qt::Key_A, 4);
+        QCOMPARE(window->records().Count(), 0);
+        AltKey(Qt::Key_A, &WindowControls::addButton);
         QCOMPARE(Shown(), QStringList({"", "", "", "", " 1/ 1"}));
     }
 
@@ -404,11 +406,11 @@ private slots:
         WriteArchive(A);
         Open();
         boxes->PressKey(Qt::Key_Return);
-        Click(5);
+        Click(Ui().deleteButton);
         QCOMPARE(Shown(), QStringList({"", "", "", "", " 0/ 0"}));
-        Type(1, "slot 0 only");
+        Type(Ui().dateBox, "slot 0 only");
         boxes->Click(QMessageBox::Yes);
-        Click(1);
+        Click(Ui().finishButton);
         QCOMPARE(EndStatus(), 0);
         QCOMPARE(ReadBytes(Archive()), QByteArray());
     }
@@ -442,11 +444,11 @@ private slots:
         QFETCH(QByteArray, stored);
         WriteArchive(A + B + C);
         Open();
-        while (Text(5)->text() != QString(" %1/ 3").arg(at))
-            Click(2);
-        Type(1, "edited");
+        while (Ui().positionBox->text() != QString(" %1/ 3").arg(at))
+            Click(Ui().nextButton);
+        Type(Ui().dateBox, "edited");
         Answer(answer);
-        AltKey(Qt::Key_N, 5);
+        AltKey(Qt::Key_N, &WindowControls::deleteButton);
         QVERIFY(escapeAndCloseIgnored);
         QCOMPARE(boxes->seen.first().title, "Annullo il Scadiario");
         QCOMPARE(boxes->seen.first().text, "Sei sicuro ? ");
@@ -454,7 +456,7 @@ private slots:
         QCOMPARE(boxes->seen.first().defaultButton, QMessageBox::Yes);
         QCOMPARE(Shown(), shown);
         boxes->PressKey(Qt::Key_Return);
-        Click(1);
+        Click(Ui().finishButton);
         QCOMPARE(ReadBytes(Archive()).mid(62, 62), stored);
     }
 
@@ -462,11 +464,11 @@ private slots:
     {
         WriteArchive(A + B + C);
         Open();
-        Click(2);
-        Click(2);
+        Click(Ui().nextButton);
+        Click(Ui().nextButton);
         boxes->PressKey(Qt::Key_Return);
-        Click(5);
-        Click(4);
+        Click(Ui().deleteButton);
+        Click(Ui().addButton);
         QCOMPARE(Shown(), QStringList({"30/06/2027", "Passaporto", "+1", "10 anni", " 3/ 3"}));
     }
 
@@ -481,12 +483,12 @@ private slots:
         QFETCH(QString, answer);
         WriteArchive(A + B);
         Open();
-        Type(2, "lost");
+        Type(Ui().descriptionBox, "lost");
         Answer(answer);
-        Click(1);
+        Click(Ui().finishButton);
         QVERIFY(escapeAndCloseIgnored);
         QCOMPARE(EndStatus(), 0);
-        QVERIFY(!form->isVisible());
+        QVERIFY(!window->isVisible());
         QCOMPARE(ReadBytes(Archive()), A + B);
     }
 
@@ -494,8 +496,8 @@ private slots:
     {
         WriteArchive(A);
         Open();
-        Type(2, "lost");
-        QVERIFY(form->close());
+        Type(Ui().descriptionBox, "lost");
+        QVERIFY(window->close());
         QVERIFY(boxes->seen.isEmpty());
         QVERIFY(ended->isEmpty());
         QCOMPARE(ReadBytes(Archive()), A);
@@ -505,23 +507,23 @@ private slots:
     {
         WriteArchive(A + B);
         Open();
-        Type(5, "999");
-        QCOMPARE(Text(5)->text(), "999");
-        Click(2);
-        QCOMPARE(Text(5)->text(), " 2/ 2");
+        Type(Ui().positionBox, "999");
+        QCOMPARE(Ui().positionBox->text(), "999");
+        Click(Ui().nextButton);
+        QCOMPARE(Ui().positionBox->text(), " 2/ 2");
     }
 
     void loadsOnceOnly()
     {
         WriteArchive(A + B);
         Open();
-        Click(2);
+        Click(Ui().nextButton);
         WriteArchive(C);
-        form->hide();
-        form->show();
-        form->activateWindow();
+        window->hide();
+        window->show();
+        window->activateWindow();
         QCOMPARE(Shown().last(), " 2/ 2");
-        QCOMPARE(Text(1)->text(), "15/03/2027");
+        QCOMPARE(Ui().dateBox->text(), "15/03/2027");
     }
 
     // Every byte but the line ends, in five lines: each shown as its Windows-1252 character (the
@@ -552,11 +554,11 @@ private slots:
             const int widths[] = {10, 35, 3, 12};
             for (int i = 0; i < 4; ++i)
                 shown += Shown()[i].leftJustified(widths[i]);
-            Click(2);
+            Click(Ui().nextButton);
         }
         QCOMPARE(shown, characters);
         boxes->PressKey(Qt::Key_Return);
-        Click(1);
+        Click(Ui().finishButton);
         QCOMPARE(ReadBytes(Archive()), file);
     }
 
@@ -578,29 +580,29 @@ private slots:
         QFETCH(QString, text);
         WriteArchive(A + B);
         Open();
-        QTest::keyClick(Text(2), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(Text(2), Qt::Key_Delete);
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_Delete);
         if (how == "paste") {
             QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(Text(2), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(Ui().descriptionBox, Qt::Key_V, Qt::ControlModifier);
         } else {
             QMimeData mime;
             mime.setText(text);
-            const QPoint at = Text(2)->rect().center();
+            const QPoint at = Ui().descriptionBox->rect().center();
             QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(Text(2), &enter);
+            QCoreApplication::sendEvent(Ui().descriptionBox, &enter);
             QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(Text(2), &move);
+            QCoreApplication::sendEvent(Ui().descriptionBox, &move);
             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(Text(2), &drop);
+            QCoreApplication::sendEvent(Ui().descriptionBox, &drop);
             QVERIFY(drop.isAccepted());
         }
-        QCOMPARE(Text(2)->text(), "multi line paste");
-        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 1)), "multi line paste");
-        QTest::keyClicks(Text(2), "!");
-        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 1)), "multi line paste!");
+        QCOMPARE(Ui().descriptionBox->text(), "multi line paste");
+        QCOMPARE(QText(window->records().Field(Column::Descriptions, 1)), "multi line paste");
+        QTest::keyClicks(Ui().descriptionBox, "!");
+        QCOMPARE(QText(window->records().Field(Column::Descriptions, 1)), "multi line paste!");
         boxes->PressKey(Qt::Key_Return);
-        Click(1);
+        Click(Ui().finishButton);
         QCOMPARE(ReadBytes(Archive()), Line("01/01/2027", "multi line paste!", "-5", "1 anno") + B);
     }
 
@@ -610,9 +612,9 @@ private slots:
         WriteArchive({});
         Open();
         boxes->PressKey(Qt::Key_Return);
-        Click(5);
-        Click(4); // a record on show, so that its fields are editable
-        std::unique_ptr<QMenu> menu(Text(2)->createStandardContextMenu());
+        Click(Ui().deleteButton);
+        Click(Ui().addButton); // a record on show, so that its fields are editable
+        std::unique_ptr<QMenu> menu(Ui().descriptionBox->createStandardContextMenu());
         QStringList items;
         for (QAction *action : menu->actions())
             if (!action->isSeparator())
@@ -620,7 +622,7 @@ private slots:
         QCOMPARE(items, QStringList({"Ann&ulla", "&Rifai", "&Taglia", "&Copia", "&Incolla",
                                      "Elimina", "Seleziona tutto"}));
         boxes->PressKey(Qt::Key_N);
-        Click(1);
+        Click(Ui().finishButton);
         QCOMPARE(boxes->seen.size(), 2);
         QCOMPARE(boxes->seen[0].buttonTexts, QStringList{"OK"});
         QStringList question = boxes->seen[1].buttonTexts;
@@ -675,15 +677,15 @@ private slots:
             boxes->PressKey(Qt::Key_Return); // more records than the table holds
         Open();
         if (!stored.isEmpty()) {
-            QCOMPARE(Text(1)->text(), date);
-            QCOMPARE(Text(4)->text(), renewal);
+            QCOMPARE(Ui().dateBox->text(), date);
+            QCOMPARE(Ui().renewalBox->text(), renewal);
         }
-        Click(2);
+        Click(Ui().nextButton);
         boxes->PressKey(Qt::Key_Return);
         for (qsizetype n = 0; n < asked.size(); ++n)
             boxes->Click(QMessageBox::Yes);
         const qsizetype before = boxes->seen.size();
-        Click(1);
+        Click(Ui().finishButton);
         QCOMPARE(EndStatus(), 0);
         QStringList titles;
         for (qsizetype n = before + 1; n < boxes->seen.size(); ++n)
@@ -733,7 +735,7 @@ private slots:
         QVERIFY(text.contains(QDir::currentPath()));
         QCOMPARE(boxes->seen.first().format, Qt::PlainText);
         QVERIFY(text.contains("file vuoto"));
-        QCOMPARE(Text(5)->text(), "Text5");
+        QCOMPARE(Ui().positionBox->text(), "Text5");
         QCOMPARE(QDir().entryList(QDir::Files).size(), 0);
     }
 
@@ -742,7 +744,7 @@ private slots:
         WriteArchive(ManyLines(1003));
         boxes->PressKey(Qt::Key_Return);
         Open();
-        QCOMPARE(Text(5)->text(), " 1/ 999");
+        QCOMPARE(Ui().positionBox->text(), " 1/ 999");
         QCOMPARE(boxes->seen.size(), 1);
         QVERIFY(boxes->seen.first().text.contains("999"));
         QVERIFY(boxes->seen.first().text.contains("4 record andranno persi"));
@@ -754,10 +756,10 @@ private slots:
         WriteArchive(ManyLines(999));
         Open();
         boxes->PressKey(Qt::Key_Return);
-        Click(4);
+        Click(Ui().addButton);
         QVERIFY(boxes->seen.first().text.contains("pieno"));
-        QCOMPARE(Text(5)->text(), " 1/ 999");
-        QCOMPARE(form->Records().Count(), 999);
+        QCOMPARE(Ui().positionBox->text(), " 1/ 999");
+        QCOMPARE(window->records().Count(), 999);
     }
 
     void nothingToDelete()
@@ -765,40 +767,31 @@ private slots:
         WriteArchive({});
         Open();
         boxes->PressKey(Qt::Key_Return);
-        Click(5);
+        Click(Ui().deleteButton);
         QCOMPARE(boxes->seen.size(), 1);
         QCOMPARE(boxes->seen.first().text, "Non c'è nessun record da annullare.");
-        QCOMPARE(Text(5)->text(), " 1/ 0");
+        QCOMPARE(Ui().positionBox->text(), " 1/ 0");
     }
 
-    // The system's words for an error, in the system's language or Qt's English, are told in
-    // Italian.
+    // The system's words for an error are told in Italian, whatever the system's language.
     void systemWordsInItalian_data()
     {
-        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("number");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("read-only disk, system's words")
-            << QString::fromLocal8Bit(std::strerror(EROFS)) << "(Il disco è in sola lettura)";
-        QTest::newRow("read-only disk, in English") << "Read-only file system"
-                                                    << "(Il disco è in sola lettura)";
-        QTest::newRow("too large, in English") << "File too large"
-                                               << "(File troppo grande)";
-        QTest::newRow("permission, in English") << "Permission denied"
-                                                << "(Permesso negato)";
-        QTest::newRow("already Italian") << "Errore sconosciuto"
-                                         << "(Errore sconosciuto)";
+        QTest::newRow("read-only disk") << EROFS << "(Il disco è in sola lettura)";
+        QTest::newRow("too large") << EFBIG << "(File troppo grande)";
+        QTest::newRow("input/output") << EIO << "(Errore di input/output)";
+        QTest::newRow("stale network file") << ESTALE << "(Riferimento scaduto a un file di rete)";
     }
     void systemWordsInItalian()
     {
-        QFETCH(QString, detail);
+        QFETCH(int, number);
         QFETCH(QString, shown);
         const QString saving =
-            Messages::SaveFailed({SaveError::WriteFailed, detail.toStdString()}, "/casa");
+            Messages::SaveFailed({FileError::Step::Write, "Scadiario.TXT", number}, "/casa");
         QVERIFY2(saving.contains(shown), qPrintable(saving));
-        LoadResult unread;
-        unread.error = LoadError::ReadFailed;
-        unread.detail = detail.toStdString();
-        const QString loading = Messages::LoadFailed(unread, "/casa");
+        const QString loading =
+            Messages::LoadFailed({FileError::Step::Read, "Scadiario.TXT", number}, "/casa");
         QVERIFY2(loading.contains(shown), qPrintable(loading));
     }
 
@@ -810,7 +803,7 @@ private slots:
         QTest::newRow("folder in the archive's place")
             << "folder"
             << "Non riesco a memorizzare"
-            << "(Il nome di file fa riferimento ad una cartella)";
+            << "Al posto del file c'è una cartella con lo stesso nome.";
         QTest::newRow("file size limit")
             << "fsize"
             << "Il file supera il limite alla dimensione dei file imposto a questo programma."
@@ -835,7 +828,7 @@ private slots:
         const QString archive = QDir::current().filePath(ARCHIVE_FILE_NAME);
         QVERIFY(WriteBytes(archive, A + B));
         Open();
-        Type(2, "keep me");
+        Type(Ui().descriptionBox, "keep me");
 
         rlimit unlimited{};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
@@ -852,13 +845,13 @@ private slots:
         }
         boxes->PressKey(Qt::Key_Return); // store? yes
         boxes->PressKey(Qt::Key_Return); // the error
-        Click(1);
+        Click(Ui().finishButton);
         QCOMPARE(boxes->seen.size(), 2);
         QVERIFY2(boxes->seen[1].text.contains(reason), qPrintable(boxes->seen[1].text));
         QVERIFY2(boxes->seen[1].text.contains(systemWords), qPrintable(boxes->seen[1].text));
         QVERIFY(ended->isEmpty());
-        QVERIFY(form->isVisible());
-        QCOMPARE(Text(2)->text(), "keep me");
+        QVERIFY(window->isVisible());
+        QCOMPARE(Ui().descriptionBox->text(), "keep me");
         if (cause != "folder")
             QCOMPARE(ReadBytes(archive), A + B);
 
@@ -870,12 +863,12 @@ private slots:
         if (cause == "disk")
             QVERIFY(QFile::remove("filler"));
         boxes->PressKey(Qt::Key_Return);
-        Click(1);
+        Click(Ui().finishButton);
         QCOMPARE(EndStatus(), 0);
         QCOMPARE(ReadBytes(archive), Line("01/01/2027", "keep me", "-5", "1 anno") + B);
         QDir::setCurrent(dir->path());
     }
 };
 
-QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

@@ -1,7 +1,6 @@
 #include "TextPastWidth.h"
 
 #include "FieldWidth.h"
-#include "Messages.h"
 #include "Padding.h"
 
 #include <QCoreApplication>
@@ -10,6 +9,17 @@
 #include <QTextCharFormat>
 
 namespace {
+
+// The field's tooltip and accessible description while its text is longer than the archive keeps.
+QString Said(qsizetype width, qsizetype past)
+{
+    const QString cut = past == 1
+                            ? QStringLiteral("l'ultimo carattere non sarà memorizzato")
+                            : QStringLiteral("gli ultimi %1 non saranno memorizzati").arg(past);
+    return QStringLiteral("Testo troppo lungo: l'archivio conserva %1 caratteri, %2.")
+        .arg(width)
+        .arg(cut);
+}
 
 // A line edit draws its text with the formats of the last input method event it was given: an
 // event that commits nothing and composes nothing sets them without touching the text.
@@ -41,7 +51,7 @@ private:
     {
         const QString text = box->text();
         const qsizetype past = CharactersPastWidth(text, width);
-        const QString said = past > 0 ? Messages::TextPastWidth(width, past) : QString();
+        const QString said = past > 0 ? Said(width, past) : QString();
         // The field's own hint stays in its description, after what would be cut.
         const QString description =
             said.isEmpty() || hint.isEmpty() ? said + hint : said + u' ' + hint;

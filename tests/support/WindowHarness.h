@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Form1.h"
+#include "ArchiveWindow.h"
 #include "MessageBoxes.h"
 
 #include <QLineEdit>
@@ -10,37 +10,44 @@
 
 #include <memory>
 
+// A button of the window by its part, for the tables of Qt Test.
+using Button = QPushButton *WindowControls::*;
+Q_DECLARE_METATYPE(Button)
+Q_DECLARE_METATYPE(Column)
+
 // The real window in a temporary working folder, with its message boxes watched and its end
 // recorded: what the window's test classes own between init() and cleanup().
-class Form1Harness
+class WindowHarness
 {
 protected:
+    // Qt's own texts in Italian and the design's fonts, as the program has them, for
+    // initTestCase().
+    void SetUpTestCase();
     // A fresh working folder and box watcher, for init().
     void SetUp();
     // Closes the window and removes the folder, for cleanup(); fails the test if a message box
-    // opened that it did not expect.
+    // opened that it did not expect, or an answer prepared for one was never used.
     void TearDown();
 
     // Opens the window on the archive as it stands, as the program does.
     void Open();
 
-    QLineEdit *Text(int n) { return form->findChild<QLineEdit *>(QString("Text%1").arg(n)); }
-    QPushButton *Command(int n)
-    {
-        return form->findChild<QPushButton *>(QString("Command%1").arg(n));
-    }
+    const WindowControls &Ui() const { return window->controls(); }
+    // The field of a record's column.
+    QLineEdit *Field(Column column) const { return Ui().Fields()[int(column)]; }
     // The archive in the working folder, where the program looks for it.
     QString Archive() const;
 
     // Replaces the text of a field as a user does: select all, then type.
-    void Type(int box, const QString &text);
-    void Click(int command);
+    void Type(QLineEdit *box, const QString &text);
+    void Click(QPushButton *button);
+    void Click(Button button) { Click(Ui().*button); }
 
     // The status the program ended with, or -1 while it runs.
     int EndStatus() { return ended->isEmpty() ? -1 : ended->first().first().toInt(); }
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<MessageBoxes> boxes;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<ArchiveWindow> window;
     std::unique_ptr<QSignalSpy> ended;
 };

@@ -3,9 +3,7 @@
 // characters the code page has stored as themselves, and keys typed ahead that answer no question.
 #include "ArchiveFile.h"
 #include "Fixtures.h"
-#include "Fonts.h"
-#include "Form1Harness.h"
-#include "QtTranslations.h"
+#include "WindowHarness.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -42,25 +40,16 @@ int PixelsOf(QWidget *widget, QColor colour)
 
 } // namespace
 
-class TestForm1Typing : public QObject, Form1Harness
+class TestWindowTyping : public QObject, WindowHarness
 {
     Q_OBJECT
 
-    void Finish() { Click(1); }
+    void Finish() { Click(Ui().finishButton); }
 
 private slots:
-    void initTestCase()
-    {
-        InstallQtTranslations();
-        RegisterFontSubstitutes();
-    }
+    void initTestCase() { SetUpTestCase(); }
     void init() { SetUp(); }
-    void cleanup()
-    {
-        const int pending = boxes->Pending();
-        TearDown();
-        QCOMPARE(pending, 0);
-    }
+    void cleanup() { TearDown(); }
 
     // The most common edit: End and more words. The padding is not in the field, so they follow
     // the text and are stored; a file the program wrote is written back as it was.
@@ -68,13 +57,13 @@ private slots:
     {
         QVERIFY(WriteBytes(Archive(), A + B));
         Open();
-        QCOMPARE(Text(1)->text(), "01/01/2027");
-        QCOMPARE(Text(2)->text(), "Bollo auto Panda");
-        QCOMPARE(Text(3)->text(), "-5");
-        QCOMPARE(Text(4)->text(), "1 anno");
-        QTest::mouseClick(Text(2), Qt::LeftButton);
-        QTest::keyClick(Text(2), Qt::Key_End);
-        QTest::keyClicks(Text(2), " e moto");
+        QCOMPARE(Ui().dateBox->text(), "01/01/2027");
+        QCOMPARE(Ui().descriptionBox->text(), "Bollo auto Panda");
+        QCOMPARE(Ui().noticeBox->text(), "-5");
+        QCOMPARE(Ui().renewalBox->text(), "1 anno");
+        QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_End);
+        QTest::keyClicks(Ui().descriptionBox, " e moto");
         boxes->PressKey(Qt::Key_Return);
         Finish();
         QCOMPARE(EndStatus(), 0);
@@ -86,29 +75,30 @@ private slots:
     // reader; at the width or below it says nothing.
     void textPastWidthShown_data()
     {
-        QTest::addColumn<int>("field");
+        QTest::addColumn<Column>("field");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("hint"); // the field's own description, kept after the warning
-        QTest::newRow("Data") << 1 << 10 << QString();
-        QTest::newRow("Descrizione") << 2 << 35 << QString();
+        QTest::newRow("Data") << Column::Dates << 10 << QString();
+        QTest::newRow("Descrizione") << Column::Descriptions << 35 << QString();
         QTest::newRow("Preavviso in gg.")
-            << 3 << 3 << "es. -5 (preavviso 5 gg) 0 (stesso giorno) +1(il giorno dopo)";
+            << Column::Notices << 3
+            << "es. -5 (preavviso 5 gg) 0 (stesso giorno) +1(il giorno dopo)";
         QTest::newRow("Rinnovo di")
-            << 4 << 12 << "es. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc.";
+            << Column::Renewals << 12 << "es. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc.";
     }
     void textPastWidthShown()
     {
-        QFETCH(int, field);
+        QFETCH(Column, field);
         QFETCH(int, width);
         QFETCH(QString, hint);
         QVERIFY(WriteBytes(Archive(), A));
         Open();
-        QLineEdit *box = Text(field);
+        QLineEdit *box = Field(field);
         const auto description = [box] {
             return QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
         };
         QTest::mouseClick(box, Qt::LeftButton);
-        Type(field, QString(width, 'w'));
+        Type(box, QString(width, 'w'));
         QCOMPARE(description(), hint);
         QCOMPARE(box->toolTip(), QString());
         QCOMPARE(PixelsOf(box, PAST_GROUND), 0);
@@ -135,12 +125,12 @@ private slots:
     {
         QVERIFY(WriteBytes(Archive(), A + B));
         Open();
-        Click(2);
+        Click(Ui().nextButton);
         const QString forty = "Revisione caldaia e scaldabagno in casa"; // 39 characters
-        QTest::mouseClick(Text(2), Qt::LeftButton);
-        Type(2, forty + "!");
-        Type(3, "-10");
-        Click(3); // back to record 1, so that the window must show record 2 again
+        QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+        Type(Ui().descriptionBox, forty + "!");
+        Type(Ui().noticeBox, "-10");
+        Click(Ui().previousButton); // back to record 1, so that the window must show record 2 again
         boxes->PressKey(Qt::Key_Return); // store? yes
         boxes->PressKey(Qt::Key_Return); // cut? no, the default
         Finish();
@@ -154,9 +144,9 @@ private slots:
         QCOMPARE(asked.defaultButton, QMessageBox::No);
         QCOMPARE(EndStatus(), -1);
         QCOMPARE(ReadBytes(Archive()), A + B);
-        QCOMPARE(Text(5)->text(), " 2/ 2");
-        QCOMPARE(form->focusWidget(), Text(2));
-        QCOMPARE(Text(2)->cursorPosition(), 40);
+        QCOMPARE(Ui().positionBox->text(), " 2/ 2");
+        QCOMPARE(window->focusWidget(), Ui().descriptionBox);
+        QCOMPARE(Ui().descriptionBox->cursorPosition(), 40);
 
         boxes->PressKey(Qt::Key_Return);
         boxes->Click(QMessageBox::Yes);
@@ -198,7 +188,7 @@ private slots:
         QFETCH(QByteArray, description);
         QVERIFY(WriteBytes(Archive(), A));
         Open();
-        QLineEdit *box = Text(2);
+        QLineEdit *box = Ui().descriptionBox;
         QTest::mouseClick(box, Qt::LeftButton);
         if (how != "accent after") {
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -242,10 +232,10 @@ private slots:
                                  QByteArray(28, ' ') + "-5 1 anno      \r\n";
         QVERIFY(WriteBytes(Archive(), held));
         Open();
-        QCOMPARE(Text(2)->text(), QString::fromLatin1("a\0b\x1b\t", 5));
-        QTest::mouseClick(Text(2), Qt::LeftButton);
-        QTest::keyClick(Text(2), Qt::Key_End);
-        QTest::keyClicks(Text(2), "ok");
+        QCOMPARE(Ui().descriptionBox->text(), QString::fromLatin1("a\0b\x1b\t", 5));
+        QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_End);
+        QTest::keyClicks(Ui().descriptionBox, "ok");
         boxes->PressKey(Qt::Key_Return);
         Finish();
         QCOMPARE(ReadBytes(Archive()), typed);
@@ -275,99 +265,105 @@ private slots:
         QFETCH(QString, expected);
         QVERIFY(WriteBytes(Archive(), A));
         Open();
-        QTest::mouseClick(Text(2), Qt::LeftButton);
-        QTest::keyClick(Text(2), Qt::Key_Home);
+        QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_Home);
         for (int n = 0; n < 6; ++n)
-            QTest::keyClick(Text(2), Qt::Key_Right);
+            QTest::keyClick(Ui().descriptionBox, Qt::Key_Right);
         QGuiApplication::clipboard()->setText(pasted);
-        QTest::keyClick(Text(2), Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClicks(Text(2), "X");
-        QCOMPARE(Text(2)->text(), expected);
-        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 1)), expected);
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(Ui().descriptionBox, "X");
+        QCOMPARE(Ui().descriptionBox->text(), expected);
+        QCOMPARE(QText(window->records().Field(Column::Descriptions, 1)), expected);
     }
 
     // After "+" and "-" every field shows its text from its start, the caret before it.
     void caretAtStartAfterBrowsing_data()
     {
-        QTest::addColumn<int>("command");
-        QTest::newRow("+") << 2;
-        QTest::newRow("-") << 3;
+        QTest::addColumn<Button>("command");
+        QTest::addColumn<Button>("back");
+        QTest::newRow("+") << &WindowControls::nextButton << &WindowControls::previousButton;
+        QTest::newRow("-") << &WindowControls::previousButton << &WindowControls::nextButton;
     }
     void caretAtStartAfterBrowsing()
     {
-        QFETCH(int, command);
+        QFETCH(Button, command);
+        QFETCH(Button, back);
         QVERIFY(WriteBytes(Archive(), A + B));
         Open();
-        if (command == 3)
-            Click(2);
-        for (int n = 1; n <= 4; ++n) {
-            QTest::mouseClick(Text(n), Qt::LeftButton);
-            QTest::keyClick(Text(n), Qt::Key_End);
-            QTest::keyClicks(Text(n), QString(40, 'z'));
+        if (command == &WindowControls::previousButton)
+            Click(Ui().nextButton);
+        for (QLineEdit *field : Ui().Fields()) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, QString(40, 'z'));
         }
         Click(command);
-        Click(command == 2 ? 3 : 2); // and back to the record typed into
-        for (int n = 1; n <= 4; ++n) {
-            QCOMPARE(Text(n)->cursorPosition(), 0);
-            QVERIFY(Text(n)->text().endsWith(QString(40, 'z')));
+        Click(back); // and back to the record typed into
+        for (QLineEdit *field : Ui().Fields()) {
+            QCOMPARE(field->cursorPosition(), 0);
+            QVERIFY(field->text().endsWith(QString(40, 'z')));
             // Shown from its start: the first character is where a click at the left edge lands.
-            QCOMPARE(
-                Text(n)->cursorPositionAt(QPoint(Text(n)->width() / 8, Text(n)->height() / 2)) < 3,
-                true);
+            QCOMPARE(field->cursorPositionAt(QPoint(field->width() / 8, field->height() / 2)) < 3,
+                     true);
         }
     }
 
     // After "Aggiungi" the typing goes to the new record's Data, whichever field had the focus.
     void appendFocusesData_data()
     {
-        QTest::addColumn<int>("focused");
+        QTest::addColumn<Column>("focused");
         QTest::addColumn<bool>("byKey");
-        for (int n = 1; n <= 4; ++n) {
-            QTest::newRow(qPrintable(QString("Text%1, Alt+A").arg(n))) << n << true;
-            QTest::newRow(qPrintable(QString("Text%1, click").arg(n))) << n << false;
+        const std::pair<const char *, Column> fields[] = {{"Data", Column::Dates},
+                                                          {"Descrizione", Column::Descriptions},
+                                                          {"Preavviso", Column::Notices},
+                                                          {"Rinnovo", Column::Renewals}};
+        for (const auto &[name, column] : fields) {
+            QTest::newRow(qPrintable(QString("%1, Alt+A").arg(name))) << column << true;
+            QTest::newRow(qPrintable(QString("%1, click").arg(name))) << column << false;
         }
     }
     void appendFocusesData()
     {
-        QFETCH(int, focused);
+        QFETCH(Column, focused);
         QFETCH(bool, byKey);
         QVERIFY(WriteBytes(Archive(), A));
         Open();
-        QTest::mouseClick(Text(focused), Qt::LeftButton);
+        QTest::mouseClick(Field(focused), Qt::LeftButton);
         if (byKey)
-            QTest::keyClick(Text(focused), Qt::Key_A, Qt::AltModifier);
+            QTest::keyClick(Field(focused), Qt::Key_A, Qt::AltModifier);
         else
-            Click(4);
-        QTRY_COMPARE(Text(5)->text(), " 2/ 2");
+            Click(Ui().addButton);
+        QTRY_COMPARE(Ui().positionBox->text(), " 2/ 2");
         QTest::keyClicks(QApplication::focusWidget(), "01/12/2027");
-        QCOMPARE(QText(form->Records().Field(Column::Dates, 2)), "01/12/2027");
-        QCOMPARE(QText(form->Records().Field(Column::Descriptions, 2)), QString());
+        QCOMPARE(QText(window->records().Field(Column::Dates, 2)), "01/12/2027");
+        QCOMPARE(QText(window->records().Field(Column::Descriptions, 2)), QString());
     }
 
     // Keys and clicks that reach a box before it has been on the screen for a moment answer
     // nothing: typed on from the window, or already held down. The box waits for its answer.
     void typeaheadAnswersNothing_data()
     {
-        QTest::addColumn<int>("command");
+        QTest::addColumn<Button>("command");
         QTest::addColumn<QString>("ahead");
         QTest::addColumn<QString>("title");
         const char *aheads[] = {"N",        "S",         "Return", "Space",      "Alt+N",
                                 "click No", "click Yes", "N held", "Return held"};
         for (const char *ahead : aheads) {
             QTest::newRow(qPrintable(QString("Fine, %1").arg(ahead)))
-                << 1 << ahead << "Termina il programma";
+                << &WindowControls::finishButton << ahead << "Termina il programma";
             QTest::newRow(qPrintable(QString("Annulla, %1").arg(ahead)))
-                << 5 << ahead << "Annullo il Scadiario";
+                << &WindowControls::deleteButton << ahead << "Annullo il Scadiario";
         }
-        QTest::newRow("nothing to delete, Return") << 0 << "Return"
+        // "Annulla" on an empty archive: nothing to delete, an information box.
+        QTest::newRow("nothing to delete, Return") << Button() << "Return"
                                                    << "Scadiario";
     }
     void typeaheadAnswersNothing()
     {
-        QFETCH(int, command);
+        QFETCH(Button, command);
         QFETCH(QString, ahead);
         QFETCH(QString, title);
-        QVERIFY(WriteBytes(Archive(), command == 0 ? QByteArray() : A + B));
+        QVERIFY(WriteBytes(Archive(), !command ? QByteArray() : A + B));
         Open();
         bool stayed = false;
         boxes->Early([&](QMessageBox *box) {
@@ -407,23 +403,20 @@ private slots:
             }
             QTest::keyClick(focus, Qt::Key_Return);
         });
-        if (command == 0)
-            Click(5);
-        else
-            Click(command);
+        Click(command ? command : &WindowControls::deleteButton);
         QTRY_COMPARE(boxes->Pending(), 0);
         QVERIFY(stayed);
         QCOMPARE(boxes->seen.size(), 1);
         QCOMPARE(boxes->seen[0].title, title);
-        if (command == 1) {
+        if (command == &WindowControls::finishButton) {
             QTRY_COMPARE(EndStatus(), 0);
             QCOMPARE(ReadBytes(Archive()), A + B);
-        } else if (command == 5) {
-            QCOMPARE(Text(5)->text(), " 1/ 1");
-            QCOMPARE(Text(2)->text(), "Revisione caldaia");
+        } else if (command == &WindowControls::deleteButton) {
+            QCOMPARE(Ui().positionBox->text(), " 1/ 1");
+            QCOMPARE(Ui().descriptionBox->text(), "Revisione caldaia");
         }
     }
 };
 
-QTEST_MAIN(TestForm1Typing)
-#include "tst_form1_typing.moc"
+QTEST_MAIN(TestWindowTyping)
+#include "tst_window_typing.moc"

@@ -1,31 +1,18 @@
 #include "FieldWidth.h"
 
 #include "ArchiveFile.h"
+#include "CodePage.h"
 #include "Padding.h"
-
-namespace {
-
-bool IsPair(QStringView text, qsizetype i)
-{
-    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-}
-
-} // namespace
+#include "Utf16.h"
 
 qsizetype CharacterCount(QStringView text)
 {
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < text.size(); i += IsPair(text, i) ? 2 : 1)
-        ++characters;
-    return characters;
+    return qsizetype(CodePage::CharacterCount(Utf16(text)));
 }
 
 qsizetype KeptUnits(QStringView text, qsizetype width)
 {
-    qsizetype i = 0;
-    for (qsizetype kept = 0; kept < width && i < text.size(); ++kept)
-        i += IsPair(text, i) ? 2 : 1;
-    return i;
+    return qsizetype(CodePage::KeptUnits(Utf16(text), std::size_t(width)));
 }
 
 qsizetype CharactersPastWidth(const QString &text, qsizetype width)

@@ -1,4 +1,4 @@
-#include "FormLayout.h"
+#include "WindowControls.h"
 
 #include "Fonts.h"
 #include "SingleLine.h"
@@ -8,7 +8,10 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -29,7 +32,7 @@ constexpr auto BOX = Qt::AlignHCenter | Qt::AlignVCenter;
 using K = ControlKind;
 
 // clang-format off
-constexpr ControlSpec FORM1_CONTROLS[] = {
+constexpr ControlSpec DESIGN_CONTROLS[] = {
     // name       kind       caption or initial text          left   top  width height  font                colour          alignment tab labels
     {"Command5", K::Button,  "A&nnulla",                      6600, 4320, 1215, 735, {SANS, 12, true},  FACE,           BOX,    17, nullptr},
     {"Command4", K::Button,  "&Aggiungi",                     6600, 3240, 1215, 735, {SANS, 12, true},  FACE,           BOX,    16, nullptr},
@@ -54,25 +57,48 @@ constexpr ControlSpec FORM1_CONTROLS[] = {
 };
 // clang-format on
 
+// Which control of the design plays which part in the window.
+constexpr std::pair<const char *, QLineEdit * WindowControls::*> BOX_ROLES[] = {
+    {"Text1", &WindowControls::dateBox},     {"Text2", &WindowControls::descriptionBox},
+    {"Text3", &WindowControls::noticeBox},   {"Text4", &WindowControls::renewalBox},
+    {"Text5", &WindowControls::positionBox},
+};
+constexpr std::pair<const char *, QPushButton * WindowControls::*> BUTTON_ROLES[] = {
+    {"Command1", &WindowControls::finishButton},   {"Command2", &WindowControls::nextButton},
+    {"Command3", &WindowControls::previousButton}, {"Command4", &WindowControls::addButton},
+    {"Command5", &WindowControls::deleteButton},
+};
+
 // What a screen reader says for a button whose caption is a sign.
-constexpr std::pair<const char *, const char *> SPOKEN_NAMES[] = {
-    {"Command3", "Record precedente"},
-    {"Command2", "Record successivo"},
+constexpr std::pair<QPushButton * WindowControls::*, const char *> SPOKEN_NAMES[] = {
+    {&WindowControls::previousButton, "Record precedente"},
+    {&WindowControls::nextButton, "Record successivo"},
 };
 
 // The hint beside a field, read as the field's description: the label itself is tied to nothing.
-constexpr std::pair<const char *, const char *> HINTS[] = {
-    {"Label8", "Text3"},
-    {"Label6", "Text4"},
+constexpr std::pair<const char *, QLineEdit * WindowControls::*> HINTS[] = {
+    {"Label8", &WindowControls::noticeBox},
+    {"Label6", &WindowControls::renewalBox},
 };
 
-QWidget *CreateControl(const ControlSpec &row, QWidget *form)
+// Gives the control of that design name its part in controls, if it has one.
+void TakeRole(WindowControls &controls, const char *name, QWidget *control)
+{
+    for (const auto &[design, role] : BOX_ROLES)
+        if (std::strcmp(design, name) == 0)
+            controls.*role = static_cast<QLineEdit *>(control);
+    for (const auto &[design, role] : BUTTON_ROLES)
+        if (std::strcmp(design, name) == 0)
+            controls.*role = static_cast<QPushButton *>(control);
+}
+
+QWidget *CreateControl(const ControlSpec &row, QWidget *window)
 {
     QPalette::ColorRole colourRole = QPalette::WindowText;
     QWidget *control = nullptr;
     switch (row.kind) {
     case ControlKind::Button: {
-        auto *button = new QPushButton(row.caption, form);
+        auto *button = new QPushButton(row.caption, window);
         button->setAutoDefault(true); // Return and Enter click the button with the focus
         control = button;
         colourRole = QPalette::Button;
@@ -81,7 +107,7 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *form)
     case ControlKind::TextBox: {
         // The text comes once the box has its font: a box made with its text would lay it out at
         // once in the application's font, only to lay it out again in its own.
-        auto *box = new QLineEdit(form);
+        auto *box = new QLineEdit(window);
         box->setMaxLength(std::numeric_limits<int>::max());
         box->setAlignment(row.alignment);
         box->setValidator(new SingleLine(box));
@@ -90,7 +116,7 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *form)
         break;
     }
     case ControlKind::Label: {
-        auto *label = new QLabel(row.caption, form);
+        auto *label = new QLabel(row.caption, window);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(row.alignment);
@@ -133,44 +159,49 @@ QRect FromTwips(const QRect &twips)
             FromTwips(twips.height())};
 }
 
-void BuildForm1Controls(QWidget *form)
+WindowControls BuildWindowControls(QWidget *window)
 {
     // A line edit lays out its empty text as it is made, first in the application's font, then in
     // the one it inherits: in the boxes' own face both times, not in one the window never shows.
-    // Every control sets its own font over the form's, and the boxes opened over the form are
+    // Every control sets its own font over the window's, and the boxes opened over the window are
     // windows of their own that do not inherit it.
     const FontSpec &boxes =
-        std::find_if(std::begin(FORM1_CONTROLS), std::end(FORM1_CONTROLS),
+        std::find_if(std::begin(DESIGN_CONTROLS), std::end(DESIGN_CONTROLS),
                      [](const ControlSpec &row) { return row.kind == ControlKind::TextBox; })
             ->font;
     const QFont boxesFont = DesignFont(boxes.family, boxes.points, boxes.bold);
-    form->setFont(boxesFont);
+    window->setFont(boxesFont);
     const ApplicationFontMeanwhile madeInBoxesFont(boxesFont);
     // Created in the focus order, labels in their places, so that a screen reader lists the
     // controls in the order Tab visits them, each label just before the field it names.
     std::vector<const ControlSpec *> rows;
-    for (const ControlSpec &row : FORM1_CONTROLS)
+    for (const ControlSpec &row : DESIGN_CONTROLS)
         rows.push_back(&row);
     std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->tab < b->tab; });
+    WindowControls controls{};
+    std::map<std::string_view, QWidget *> made;
     QWidget *previous = nullptr;
     for (const ControlSpec *row : rows) {
-        QWidget *control = CreateControl(*row, form);
+        QWidget *control = CreateControl(*row, window);
+        made[row->name] = control;
+        TakeRole(controls, row->name, control);
         if (row->kind == ControlKind::Label)
             continue;
         if (previous)
             QWidget::setTabOrder(previous, control);
         previous = control;
     }
-    for (const ControlSpec &row : FORM1_CONTROLS) {
+    for (const ControlSpec &row : DESIGN_CONTROLS) {
         if (!row.labels)
             continue;
-        auto *field = form->findChild<QWidget *>(row.labels);
+        QWidget *field = made.at(row.labels);
         field->setAccessibleName(AccessibleNameOf(row.caption));
-        form->findChild<QLabel *>(row.name)->setBuddy(field);
+        static_cast<QLabel *>(made.at(row.name))->setBuddy(field);
     }
-    for (const auto &[name, spoken] : SPOKEN_NAMES)
-        form->findChild<QWidget *>(name)->setAccessibleName(spoken);
-    for (const auto &[label, field] : HINTS)
-        form->findChild<QWidget *>(field)->setAccessibleDescription(
-            form->findChild<QLabel *>(label)->text().simplified());
+    for (const auto &[role, spoken] : SPOKEN_NAMES)
+        (controls.*role)->setAccessibleName(spoken);
+    for (const auto &[label, role] : HINTS)
+        (controls.*role)
+            ->setAccessibleDescription(static_cast<QLabel *>(made.at(label))->text().simplified());
+    return controls;
 }

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QStringView>
 
-// How much of a text the archive keeps: the first characters of its field's width, a character
-// being a code point (a pair of surrogates is one).
+// How much of a text the archive keeps: the first characters of its field's width, counted as the
+// code page counts them (CodePage::CharacterAt).
 qsizetype CharacterCount(QStringView text);
 // The UTF-16 units of text's first width characters.
 qsizetype KeptUnits(QStringView text, qsizetype width);

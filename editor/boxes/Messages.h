@@ -34,15 +34,13 @@ inline constexpr char CREATE_ARCHIVE[] = "&Crea un nuovo archivio";
 // In the four fields while no record is on show.
 inline constexpr char NO_RECORD_PLACEHOLDER[] = "Premete \"Aggiungi\" per un nuovo record";
 
-QString LoadFailed(const LoadResult &result, const QString &folder);
+QString LoadFailed(const FileError &error, const QString &folder);
 QString RecordsLeftOut(qsizetype count);
-QString SaveFailed(const SaveResult &result, const QString &folder);
+QString SaveFailed(const FileError &error, const QString &folder);
 QString ArchiveFull();
-// A field's tooltip and accessible description while its text is longer than the archive keeps.
-QString TextPastWidth(qsizetype width, qsizetype past);
 QString TextsCut(const QList<TextToCut> &texts);
 QString RecordsDropped(qsizetype count);
-QString CreateFailed(const std::string &detail, const QString &folder);
+QString CreateFailed(const FileError &error, const QString &folder);
 QString NothingToDelete();
 
 } // namespace Messages

@@ -2,9 +2,8 @@
 // writing the file while the window is open, hostile files at start and a folder deleted meanwhile.
 #include "ArchiveFile.h"
 #include "Fixtures.h"
-#include "Fonts.h"
-#include "Form1Harness.h"
 #include "Messages.h"
+#include "WindowHarness.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,14 +22,14 @@ constexpr uid_t NOBODY = 65534;
 
 } // namespace
 
-class TestForm1Archive : public QObject, Form1Harness
+class TestWindowArchive : public QObject, WindowHarness
 {
     Q_OBJECT
 
     // Clicks into a field, selects all and types, as a user does.
-    void TypeInto(int field, const QString &text)
+    void TypeInto(QLineEdit *field, const QString &text)
     {
-        QTest::mouseClick(Text(field), Qt::LeftButton);
+        QTest::mouseClick(field, Qt::LeftButton);
         Type(field, text);
     }
 
@@ -39,13 +38,12 @@ class TestForm1Archive : public QObject, Form1Harness
     {
         for (const QMessageBox::StandardButton answer : answers)
             boxes->Click(answer);
-        Click(1);
+        Click(Ui().finishButton);
         QTRY_COMPARE(boxes->Pending(), 0);
     }
 
 private slots:
-    void initTestCase() { RegisterFontSubstitutes(); }
-
+    void initTestCase() { SetUpTestCase(); }
     void init() { SetUp(); }
     void cleanup() { TearDown(); }
 
@@ -72,27 +70,27 @@ private slots:
         Open();
         if (!start.isEmpty()) {
             boxes->Click(QMessageBox::Yes);
-            Click(5); // "Annulla", the only record
+            Click(Ui().deleteButton); // "Annulla", the only record
             QTRY_COMPARE(boxes->Pending(), 0);
         }
-        QCOMPARE(Text(5)->text(), position);
-        for (int n = 1; n <= 4; ++n) {
-            QVERIFY(Text(n)->isReadOnly());
-            QVERIFY(Text(n)->placeholderText().contains("Aggiungi"));
+        QCOMPARE(Ui().positionBox->text(), position);
+        for (QLineEdit *field : Ui().Fields()) {
+            QVERIFY(field->isReadOnly());
+            QVERIFY(field->placeholderText().contains("Aggiungi"));
         }
-        TypeInto(1, "01/01/2027");
-        TypeInto(2, "perso?");
-        QCOMPARE(Text(1)->text(), QString());
-        QCOMPARE(Text(2)->text(), QString());
+        TypeInto(Ui().dateBox, "01/01/2027");
+        TypeInto(Ui().descriptionBox, "perso?");
+        QCOMPARE(Ui().dateBox->text(), QString());
+        QCOMPARE(Ui().descriptionBox->text(), QString());
 
-        Click(4); // "&Aggiungi"
-        QTRY_COMPARE(Text(5)->text(), " 1/ 1");
-        for (int n = 1; n <= 4; ++n) {
-            QVERIFY(!Text(n)->isReadOnly());
-            QVERIFY(Text(n)->placeholderText().isEmpty());
+        Click(Ui().addButton); // "&Aggiungi"
+        QTRY_COMPARE(Ui().positionBox->text(), " 1/ 1");
+        for (QLineEdit *field : Ui().Fields()) {
+            QVERIFY(!field->isReadOnly());
+            QVERIFY(field->placeholderText().isEmpty());
         }
-        TypeInto(1, "02/02/2028");
-        TypeInto(2, "Nuova scadenza");
+        TypeInto(Ui().dateBox, "02/02/2028");
+        TypeInto(Ui().descriptionBox, "Nuova scadenza");
         Finish({QMessageBox::Yes});
         QCOMPARE(EndStatus(), 0);
         QCOMPARE(ReadBytes(Archive()), saved);
@@ -115,7 +113,7 @@ private slots:
         QFETCH(bool, asked);
         QVERIFY(WriteBytes(Archive(), A));
         Open();
-        TypeInto(2, "Bollo moto");
+        TypeInto(Ui().descriptionBox, "Bollo moto");
         QByteArray other = meanwhile == "byte" ? QByteArray(A).replace("Bollo", "Bolli") : A + B;
         if (meanwhile == "delete")
             QVERIFY(QFile::remove(Archive()));
@@ -130,8 +128,8 @@ private slots:
             QVERIFY(boxes->seen[1].text.contains("altro programma"));
             QCOMPARE(boxes->seen[1].defaultButton, QMessageBox::No);
             QVERIFY(ended->isEmpty());
-            QVERIFY(form->isVisible());
-            QCOMPARE(Text(2)->text(), "Bollo moto");
+            QVERIFY(window->isVisible());
+            QCOMPARE(Ui().descriptionBox->text(), "Bollo moto");
             QCOMPARE(ReadBytes(Archive()), other);
             Finish({QMessageBox::Yes, QMessageBox::Yes});
             QCOMPARE(boxes->seen.size(), 4);
@@ -190,7 +188,7 @@ private slots:
         QVERIFY2(text.contains("non esiste più"), qPrintable(text));
         QVERIFY2(!text.contains("di nuovo"), qPrintable(text));
         QVERIFY(ended->isEmpty());
-        QVERIFY(form->isVisible());
+        QVERIFY(window->isVisible());
     }
 
     // More records than the table holds: storing would drop those past it, and "Fine" asks again,
@@ -209,7 +207,7 @@ private slots:
             defaultButton = box->standardButton(box->defaultButton());
             MessageBoxes::KeyTo(box, Qt::Key_Return);
         });
-        Click(1);
+        Click(Ui().finishButton);
         QTRY_COMPARE(boxes->Pending(), 0);
         QCOMPARE(boxes->seen.size(), 3);
         QCOMPARE(boxes->seen[2].title, "Record non caricati");
@@ -217,7 +215,7 @@ private slots:
                  qPrintable(boxes->seen[2].text));
         QCOMPARE(defaultButton, QMessageBox::No);
         QVERIFY(ended->isEmpty());
-        QVERIFY(form->isVisible());
+        QVERIFY(window->isVisible());
         QCOMPARE(ReadBytes(Archive()), many);
         Finish({QMessageBox::Yes, QMessageBox::Yes});
         QCOMPARE(EndStatus(), 0);
@@ -264,14 +262,14 @@ private slots:
             QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
             return;
         }
-        QTRY_VERIFY(form->isEnabled());
+        QTRY_VERIFY(window->isEnabled());
         QCOMPARE(EndStatus(), -1);
         QCOMPARE(ReadBytes(Archive()), QByteArray());
-        QCOMPARE(Text(5)->text(), " 1/ 0");
-        QCOMPARE(form->focusWidget(), Command(4));
-        QTest::keyClick(Command(4), Qt::Key_Return);
-        QCOMPARE(Text(5)->text(), " 1/ 1");
-        QTest::keyClicks(form->focusWidget(), "02/02/2028");
+        QCOMPARE(Ui().positionBox->text(), " 1/ 0");
+        QCOMPARE(window->focusWidget(), Ui().addButton);
+        QTest::keyClick(Ui().addButton, Qt::Key_Return);
+        QCOMPARE(Ui().positionBox->text(), " 1/ 1");
+        QTest::keyClicks(window->focusWidget(), "02/02/2028");
         Finish({QMessageBox::Yes});
         QCOMPARE(EndStatus(), 0);
         QCOMPARE(ReadBytes(Archive()), "02/02/2028" + QByteArray(50, ' ') + "\r\n");
@@ -293,7 +291,7 @@ private slots:
     {
         QVERIFY(WriteBytes(Archive(), A));
         Open();
-        TypeInto(2, "Bollo moto");
+        TypeInto(Ui().descriptionBox, "Bollo moto");
         QVERIFY(QFile::setPermissions(Archive(), QFile::WriteOwner));
         // Root reads whatever the mode: the window works as the archive's owner would.
         QVERIFY(chown(qPrintable(dir->path()), NOBODY, NOBODY) == 0);
@@ -329,23 +327,24 @@ private slots:
     // that cannot be read, it would replace the archive.
     void emptyFileAdvisedOnlyWithoutFile_data()
     {
-        QTest::addColumn<LoadError>("error");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("fifo");
         QTest::addColumn<bool>("advised");
-        QTest::newRow("no file") << LoadError::NotFound << true;
-        QTest::newRow("access denied") << LoadError::AccessDenied << false;
-        QTest::newRow("read error") << LoadError::ReadFailed << false;
-        QTest::newRow("FIFO") << LoadError::NotRegularFile << false;
+        QTest::newRow("no file") << ENOENT << false << true;
+        QTest::newRow("access denied") << EACCES << false << false;
+        QTest::newRow("read error") << EIO << false << false;
+        QTest::newRow("FIFO") << 0 << true << false;
     }
     void emptyFileAdvisedOnlyWithoutFile()
     {
-        QFETCH(LoadError, error);
+        QFETCH(int, number);
+        QFETCH(bool, fifo);
         QFETCH(bool, advised);
-        LoadResult result;
-        result.error = error;
-        result.kind = FileKind::Fifo;
-        QCOMPARE(Messages::LoadFailed(result, "/home/anna").contains("file vuoto"), advised);
+        const FileError error{FileError::Step::Read, "Scadiario.TXT", number,
+                              fifo ? FileKind::Fifo : FileKind::Regular};
+        QCOMPARE(Messages::LoadFailed(error, "/home/anna").contains("file vuoto"), advised);
     }
 };
 
-QTEST_MAIN(TestForm1Archive)
-#include "tst_form1_archive.moc"
+QTEST_MAIN(TestWindowArchive)
+#include "tst_window_archive.moc"

@@ -1,0 +1,111 @@
+#include "Posix.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Makes the call again for as long as a signal interrupts it (EINTR), and only then.
+template <typename Call> auto Retried(Call &&call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}
+
+int ErrnoOf(int result)
+{
+    return result == 0 ? 0 : errno;
+}
+
+} // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (fd < 0)
+        return;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+}
+
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        FileDescriptor old(std::move(*this));
+        fd = other.fd;
+        other.fd = -1;
+    }
+    return *this;
+}
+
+FileDescriptor FileDescriptor::Open(const std::string &path, int flags, mode_t mode)
+{
+    return FileDescriptor(Retried([&] { return ::open(path.c_str(), flags, mode); }));
+}
+
+ssize_t FileDescriptor::Read(char *buffer, std::size_t size) const
+{
+    return Retried([&] { return ::read(fd, buffer, size); });
+}
+
+namespace {
+
+template <typename WriteSome> int WriteEvery(std::string_view bytes, WriteSome &&writeSome)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = Retried([&] { return writeSome(bytes.substr(done), off_t(done)); });
+        if (wrote < 0)
+            return errno;
+        if (wrote == 0)
+            return EIO;
+        done += std::size_t(wrote);
+    }
+    return 0;
+}
+
+} // namespace
+
+int FileDescriptor::WriteAll(std::string_view bytes) const
+{
+    return WriteEvery(bytes, [this](std::string_view left, off_t) {
+        return ::write(fd, left.data(), left.size());
+    });
+}
+
+int FileDescriptor::WriteAllAt(std::string_view bytes, off_t offset) const
+{
+    return WriteEvery(bytes, [this, offset](std::string_view left, off_t done) {
+        return ::pwrite(fd, left.data(), left.size(), offset + done);
+    });
+}
+
+int FileDescriptor::Sync() const
+{
+    return ErrnoOf(Retried([this] { return ::fsync(fd); }));
+}
+
+int FileDescriptor::Close()
+{
+    const int closing = fd;
+    fd = -1;
+    if (closing < 0)
+        return EBADF;
+    // Never retried: on Linux the descriptor is gone even when close reports EINTR, and a second
+    // close could close another thread's new file.
+    if (::close(closing) == 0 || errno == EINTR)
+        return 0;
+    return errno;
+}
+
+int SyncFolder(const std::string &folder)
+{
+    const FileDescriptor fd = FileDescriptor::Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!fd.isOpen())
+        return errno;
+    return fd.Sync();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// The program's one way to put a message box over its window. Every box is modal, shows its text
+// as plain text (a folder's name is never read as markup), shows its whole title and takes no
+// key or click in its first moments on the screen (DeliberateAnswer).
+namespace MessageBox {
+
+// A question of Yes and No that only its buttons answer: Escape and the box's close button do
+// nothing, so that one stray key never ends the program without storing. Returns whether the
+// answer was Yes; preferred is the default button.
+bool Ask(QWidget *parent, const QString &prompt, const char *title,
+         QMessageBox::StandardButton preferred = QMessageBox::Yes);
+
+// Tells the user something, with OK as the default and Escape button and, where offer is given,
+// a button of that caption that only a click or its access key presses. Returns whether it was.
+bool Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+          const char *offer = nullptr);
+
+} // namespace MessageBox

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ArchiveFile.h"
+#include "FieldWidth.h"
+#include "RecordTable.h"
+#include "WindowControls.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include <functional>
+
+// The program's one window: the fields of the record on show, and the five record commands.
+class ArchiveWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ArchiveWindow(QWidget *parent = nullptr);
+
+    const RecordTable &records() const { return table; }
+    const WindowControls &controls() const { return ui; }
+
+signals:
+    // The program is to end at once with this exit status.
+    void programEnded(int status);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void loadArchiveOnce();
+    void loadArchive();
+    void failToLoad(const FileError &error);
+    void showRecord();
+    QString positionText() const;
+
+    void storeField(Column column, const QString &text);
+
+    void onFinish();
+    void onNext();
+    void onPrevious();
+    void onAdd();
+    void onDelete();
+
+    void afterShowing(std::function<void()> action);
+    bool storeArchive();
+    bool showToShorten(const TextToCut &text);
+    void endProgram(int status);
+
+    RecordTable table;
+    ArchiveFingerprint loadedBytes; // the file as it was loaded, to tell another program's change
+    qsizetype recordsLeftOut = 0;   // past the table's room: storing drops them
+    bool loadStarted = false;       // the first showing or activation has loaded the archive
+
+    WindowControls ui;
+};
