@@ -57,11 +57,14 @@ idle() {
 }
 # The day's run of the service is over (succeeded, failed for good, or given up).
 settled() { [ "$(show ExecMainStartTimestampMonotonic $service)" != 0 ] && idle; }
+server_owned() {
+    as_user busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+        NameHasOwner s org.freedesktop.Notifications | grep -q true
+}
 # The notifications dunst has been given in this login, as "summary|body" lines; none when dunst
 # never started (asking it would start it).
 notifications() {
-    as_user busctl --user call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
-        NameHasOwner s org.freedesktop.Notifications | grep -q true || return 0
+    server_owned || return 0
     as_user dunstctl close-all
     sleep 0.2
     as_user dunstctl history | /usr/bin/python3 -c '
@@ -94,6 +97,7 @@ missed_a_morning() {
 tell_display() { as_user env DISPLAY="$display" dbus-update-activation-environment --systemd DISPLAY; }
 run_autostart() {
     local command
+    [ -f "$autostart_entry" ] || fail "no autostart entry installed"
     command=$(sed -n 's/^Exec=//p' "$autostart_entry")
     as_user env DISPLAY="$display" sh -c "$command" || fail "the autostart entry failed: $command"
 }
@@ -258,8 +262,7 @@ late_server() {
     chown -R "$uid:$uid" "$home/.local"
     desktop_login
     sleep 600
-    [ -z "$(as_user busctl --user list --no-legend | grep -F org.freedesktop.Notifications)" ] ||
-        fail "a notification server came before the desktop started one"
+    ! server_owned || fail "a notification server came before the desktop started one"
     [ ! -e "$state" ] || fail "the day was spent before the notification: $(cat "$state")"
     [ "$(show NRestarts $service)" -ge 10 ] || fail "tried only $(show NRestarts $service) times"
     as_user env DISPLAY="$display" dunst >"$work/dunst.log" 2>&1 &
