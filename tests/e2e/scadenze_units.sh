@@ -104,6 +104,7 @@ run_autostart() {
 desktop_login() {
     login
     sleep "${1:-0}"
+    no_server_asked
     tell_display
     run_autostart
 }
