@@ -20,6 +20,7 @@
 # - the day the timer is turned on: one at the next desktop login;
 # - two desktop sessions starting at once, with the morning's timer: one;
 # - a systemd desktop's login: one, through xdg-desktop-autostart.target;
+# - a desktop login with the timer turned off: the autostart entry starts nothing;
 # - late_server: a notification server that comes 10 minutes after the display: one, then.
 # Skipped where root, namespaces, cgroups, systemd or the tools are missing.
 # Usage: scadenze_units.sh BUILD_DIR [CASE...]
@@ -252,6 +253,23 @@ systemd_desktop() {
     logout
 }
 
+timer_off() {
+    case="a desktop login with the timer turned off"
+    missed_a_morning
+    login
+    as_user systemctl --user disable --now $timer >>"$work/link.log" 2>&1 ||
+        fail "could not turn the timer off"
+    tell_display
+    run_autostart
+    await_within 10 idle || fail "the service did not settle"
+    [ "$(show ExecMainStartTimestampMonotonic $service)" = 0 ] || fail "the service ran"
+    [ -z "$(notifications)" ] || fail "a notification with the timer off: $(notifications)"
+    [ ! -e "$state" ] || fail "the day was spent with the timer off: $(cat "$state")"
+    as_user systemctl --user enable --now $timer >>"$work/link.log" 2>&1 ||
+        fail "could not turn the timer on again"
+    logout
+}
+
 late_server() {
     case="a notification server that comes 10 minutes after the display"
     missed_a_morning
@@ -275,7 +293,7 @@ late_server() {
 
 cases=("${@:2}")
 [ ${#cases[@]} -gt 0 ] || cases=(enabling_day late_display second_login display_at_login
-    broken_archive text_then_desktop two_sessions systemd_desktop)
+    broken_archive text_then_desktop two_sessions systemd_desktop timer_off)
 for name in "${cases[@]}"; do
     "$name"
 done
