@@ -29,6 +29,11 @@ char EncodeChar(char32_t c)
 
 } // namespace
 
+bool Has(char32_t c)
+{
+    return c == UNMAPPABLE || EncodeChar(c) != UNMAPPABLE;
+}
+
 std::u16string Decode(const char *bytes, std::size_t size)
 {
     std::u16string text;

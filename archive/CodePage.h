@@ -21,6 +21,11 @@ void AppendField(std::string &out, std::u16string_view text, std::size_t width);
 // The same into the width bytes at field.
 void EncodeField(char *field, std::u16string_view text, std::size_t width);
 
+// Whether the code page has a byte for the character: every other character is stored as '?'.
+// CR and LF count as had: they are stored as spaces, a change no text can show since no field
+// holds them.
+bool Has(char32_t c);
+
 // A character of a text, as a field counts it: a pair of surrogates is one character, stored as
 // one byte like any other; a lone surrogate is a character of its own.
 struct Character

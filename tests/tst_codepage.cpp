@@ -47,6 +47,39 @@ private slots:
         QCOMPARE(QBytes(out), bytes);
     }
 
+    // What the window marks as unstorable: exactly the characters stored as '?'.
+    void has_data()
+    {
+        QTest::addColumn<uint>("character");
+        QTest::addColumn<bool>("had");
+        QTest::newRow("letter") << uint('a') << true;
+        QTest::newRow("question mark itself") << uint('?') << true;
+        QTest::newRow("nul") << 0u << true;
+        QTest::newRow("e grave") << 0xE8u << true;
+        QTest::newRow("y diaeresis, the last byte") << 0xFFu << true;
+        QTest::newRow("soft hyphen") << 0xADu << true;
+        QTest::newRow("euro") << 0x20ACu << true;
+        QTest::newRow("Y diaeresis at 0x9F") << 0x178u << true;
+        QTest::newRow("undefined byte as its control") << 0x8Du << true;
+        QTest::newRow("C1 control the page lacks") << 0x80u << false;
+        QTest::newRow("L with stroke") << 0x141u << false;
+        QTest::newRow("o double acute") << 0x151u << false;
+        QTest::newRow("Greek alpha") << 0x3B1u << false;
+        QTest::newRow("Cyrillic zhe") << 0x436u << false;
+        QTest::newRow("Chinese") << 0x5317u << false;
+        QTest::newRow("zero-width space") << 0x200Bu << false;
+        QTest::newRow("byte-order mark") << 0xFEFFu << false;
+        QTest::newRow("replacement character") << 0xFFFDu << false;
+        QTest::newRow("lone surrogate") << 0xD800u << false;
+        QTest::newRow("emoji") << 0x1F382u << false;
+    }
+    void has()
+    {
+        QFETCH(uint, character);
+        QFETCH(bool, had);
+        QCOMPARE(CodePage::Has(char32_t(character)), had);
+    }
+
     void fields_data()
     {
         QTest::addColumn<QString>("text");

@@ -122,10 +122,12 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<qreal>("points");
         QTest::addColumn<bool>("bold");
-        QTest::addColumn<QColor>("colour"); // invalid: the toolkit's default
+        QTest::addColumn<QColor>("colour"); // the text's, or a button's face
         QTest::addColumn<int>("alignment");
         const QString sans = "MS Sans Serif", comic = "Comic Sans MS";
-        const QColor face(224, 224, 224), navy(0, 0, 128), workspace(171, 171, 171), none;
+        // The hints' grey is darker than the design's (171, 171, 171), which reads at 2:1; what the
+        // design leaves to the toolkit is black, whatever the theme.
+        const QColor face(224, 224, 224), navy(0, 0, 128), hint(96, 96, 96), none(0, 0, 0);
         const int left = Qt::AlignLeft, centre = Qt::AlignHCenter, right = Qt::AlignRight;
         const auto row = [&](const char *name, const QString &caption, QRect geometry,
                              const QString &family, qreal points, bool bold, QColor colour,
@@ -146,11 +148,11 @@ private slots:
         row("Label8",
             "es.   -5 (preavviso 5 gg)             0 (stesso giorno)              +1(il giorno "
             "dopo)",
-            {256, 208, 145, 49}, sans, 9.75, false, workspace, left);
+            {256, 208, 145, 49}, sans, 9.75, false, hint, left);
         row("Label7", "Gestione Archivio Scadiario", {104, 16, 313, 57}, sans, 18, true, none,
             centre);
         row("Label6", "es. 5 anni, 1 anno, 6 mesi,  4 settimane, 15 giorni, ecc.",
-            {256, 272, 161, 41}, sans, 9.75, false, workspace, left);
+            {256, 272, 161, 41}, sans, 9.75, false, hint, left);
         row("Label5", "Record :", {24, 96, 73, 25}, sans, 12, false, none, left);
         row("Label4", "Rinnovo di :   ", {32, 272, 97, 25}, sans, 12, false, none, left);
         row("Label3", "Preavviso in gg. :", {8, 216, 121, 33}, sans, 12, false, none, left);
@@ -195,9 +197,7 @@ private slots:
             role = QPalette::Button;
         }
         QCOMPARE(shownAlignment & Qt::AlignHorizontal_Mask, alignment);
-        const QColor expected =
-            colour.isValid() ? colour : QApplication::palette(control).color(role);
-        QCOMPARE(control->palette().color(role), expected);
+        QCOMPARE(control->palette().color(role), colour);
     }
 
     // The captions keep the design's lines in the fonts that stand in for the design's: one line
@@ -572,6 +572,12 @@ private slots:
             QTest::newRow(qPrintable(QString(how) + " LF")) << how << "multi\nline\npaste";
             QTest::newRow(qPrintable(QString(how) + " CR LF")) << how << "multi\r\nline\r\npaste";
             QTest::newRow(qPrintable(QString(how) + " CR")) << how << "multi\rline\rpaste";
+            QTest::newRow(qPrintable(QString(how) + " NEL"))
+                << how << QString::fromUtf8("multi\u0085line\u0085paste");
+            QTest::newRow(qPrintable(QString(how) + " line separator"))
+                << how << QString::fromUtf8("multi\u2028line\u2028paste");
+            QTest::newRow(qPrintable(QString(how) + " paragraph separator"))
+                << how << QString::fromUtf8("multi\u2029line\u2029paste");
         }
     }
     void lineBreaksBecomeSpaces()

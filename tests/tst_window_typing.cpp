@@ -1,6 +1,7 @@
 // What the user types into the window's fields and how it is stored: texts shown without the
-// archive's padding, texts longer than the archive keeps shown as such before anything is cut,
-// characters the code page has stored as themselves, and keys typed ahead that answer no question.
+// archive's padding, texts longer than the archive keeps and characters the code page lacks shown
+// as such before anything is cut or turned into "?", characters the code page has stored as
+// themselves, and keys typed ahead that answer no question.
 #include "ArchiveFile.h"
 #include "Fixtures.h"
 #include "WindowHarness.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -24,9 +26,13 @@ QByteArray Line(const char *date, const char *description, const char *notice, c
 
 const QByteArray A = Line("01/01/2027", "Bollo auto Panda", "-5", "1 anno");
 const QByteArray B = Line("15/03/2027", "Revisione caldaia", "0", "2 anni");
+const QByteArray C = Line("30/06/2027", "Passaporto", "+1", "10 anni");
+const QByteArray D = Line("31/12/2027", "Tassa rifiuti", "-30", "1 anno");
 
-// The ground the window marks the characters past a field's width with.
+// The grounds the window marks the characters past a field's width and those the code page lacks
+// with.
 const QColor PAST_GROUND(255, 200, 200);
+const QColor UNSTORABLE_GROUND(255, 224, 128);
 
 int PixelsOf(QWidget *widget, QColor colour)
 {
@@ -119,6 +125,145 @@ private slots:
         QCOMPARE(PixelsOf(box, PAST_GROUND), 0);
     }
 
+    // A field loaded at its full width, and one whose line is padded past the archive's width, are
+    // not marked: the spaces at their end are padding, which storing writes anyway. A space typed
+    // after a full field is no cut either.
+    void paddingIsNotPastWidth()
+    {
+        const QByteArray full = "Assicurazione casa, rata semestrale"; // 35 characters
+        const QByteArray padded = QByteArray("01/01/2027") + full + "-5 " + "1 anno" +
+                                  QByteArray(24, ' ') + "\r\n"; // a renewal of 30 characters
+        QVERIFY(WriteBytes(Archive(), padded + padded));
+        Open();
+        QCOMPARE(Ui().descriptionBox->text(), full);
+        for (QLineEdit *field : Ui().Fields()) {
+            QCOMPARE(field->toolTip(), QString());
+            QCOMPARE(PixelsOf(field, PAST_GROUND), 0);
+        }
+        QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_End);
+        QTest::keyClicks(Ui().descriptionBox, "  ");
+        QCOMPARE(Ui().descriptionBox->toolTip(), QString());
+        QCOMPARE(PixelsOf(Ui().descriptionBox, PAST_GROUND), 0);
+        boxes->PressKey(Qt::Key_Return); // the one question: store?
+        Finish();
+        QCOMPARE(EndStatus(), 0);
+        const QByteArray stored = Line("01/01/2027", full, "-5", "1 anno");
+        QCOMPARE(ReadBytes(Archive()), stored + stored);
+    }
+
+    // Characters the code page lacks are marked as they arrive, typed, pasted or composed: on a
+    // yellow ground, and named in the tooltip and the description. Gone, they leave no mark.
+    void unstorableMarked_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("delay"); // ms a key, when typed
+        QTest::addColumn<Column>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("said");
+        const QString one = "Carattere che l'archivio non ha: %1, sarà memorizzato come \"?\".";
+        const QString many = "Caratteri che l'archivio non ha: %1, saranno memorizzati come \"?\".";
+        const QString notice = " es. -5 (preavviso 5 gg) 0 (stesso giorno) +1(il giorno dopo)";
+        QTest::newRow("Polish, typed at 20 ms")
+            << "typed" << 20 << Column::Descriptions << QString::fromUtf8("Łódź")
+            << many.arg(QString::fromUtf8("Ł ź"));
+        QTest::newRow("Greek, typed at 60 ms")
+            << "typed" << 60 << Column::Descriptions << QString::fromUtf8("Αθήνα")
+            << many.arg(QString::fromUtf8("Α θ ή ν α"));
+        QTest::newRow("Hungarian, typed at 150 ms into the notice")
+            << "typed" << 150 << Column::Notices << QString::fromUtf8("ő") + "5"
+            << one.arg(QString::fromUtf8("ő")) + notice;
+        QTest::newRow("Polish, pasted")
+            << "paste" << 0 << Column::Descriptions << QString::fromUtf8("Łódź, Łęczyca")
+            << many.arg(QString::fromUtf8("Ł ź ę"));
+        QTest::newRow("emoji, pasted")
+            << "paste" << 0 << Column::Dates << QString::fromUtf8("🎂 1/1") << one.arg("🎂");
+        QTest::newRow("Chinese, from an input method")
+            << "input method" << 0 << Column::Renewals << QString::fromUtf8("北京北")
+            << many.arg(QString::fromUtf8("北 京")) + " " +
+                   "es. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc.";
+    }
+    void unstorableMarked()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, delay);
+        QFETCH(Column, field);
+        QFETCH(QString, text);
+        QFETCH(QString, said);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QLineEdit *box = Field(field);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        if (how == "typed") {
+            TypeKeys(box, text, delay);
+        } else if (how == "paste") {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent compose(text, {});
+            QCoreApplication::sendEvent(box, &compose);
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(box, &commit);
+        }
+        QCOMPARE(box->text(), text);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description), said);
+        QCOMPARE(box->toolTip(), said.left(said.indexOf(u'.') + 1));
+        QTRY_VERIFY(PixelsOf(box, UNSTORABLE_GROUND) > 20);
+        QCOMPARE(PixelsOf(box, PAST_GROUND), 0);
+        Type(box, "ok");
+        QCOMPARE(box->toolTip(), QString());
+        QCOMPARE(PixelsOf(box, UNSTORABLE_GROUND), 0);
+    }
+
+    // At "Fine" and Yes, texts with characters the code page lacks are named with what they would
+    // become; No, the default, shows the first of them with its first such character selected, to
+    // be typed over; Yes stores them with "?".
+    void unstorableAskedAtFine()
+    {
+        QVERIFY(WriteBytes(Archive(), A + B));
+        Open();
+        Click(Ui().nextButton);
+        QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+        QTest::keyClick(Ui().descriptionBox, Qt::Key_End);
+        TypeKeys(Ui().descriptionBox, QString::fromUtf8(" a Łódź"), 60);
+        Click(Ui().previousButton);      // the window must show record 2 again
+        boxes->PressKey(Qt::Key_Return); // store? yes
+        boxes->PressKey(Qt::Key_Return); // with "?"? no, the default
+        Finish();
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QCOMPARE(boxes->seen.size(), 2);
+        const MessageBoxes::Seen &asked = boxes->seen[1];
+        QCOMPARE(asked.title, "Caratteri non memorizzabili");
+        QCOMPARE(asked.text,
+                 QString::fromUtf8("Questi testi hanno caratteri che l'archivio non può "
+                                   "conservare e che verrebbero memorizzati come "
+                                   "\"?\":\n"
+                                   "    record 2, Descrizione: \"Revisione caldaia a "
+                                   "Łódź\" diventerebbe \"Revisione caldaia a ?ód?\""
+                                   "\n\nNo (la scelta predefinita) torna alla finestra "
+                                   "per correggerli.\n\nLi memorizzo con i \"?\" ? "));
+        QCOMPARE(asked.defaultButton, QMessageBox::No);
+        QCOMPARE(EndStatus(), -1);
+        QCOMPARE(ReadBytes(Archive()), A + B);
+        QCOMPARE(Ui().positionBox->text(), " 2/ 2");
+        QCOMPARE(window->focusWidget(), Ui().descriptionBox);
+        QCOMPARE(Ui().descriptionBox->selectedText(), QString::fromUtf8("Ł"));
+
+        QTest::keyClicks(Ui().descriptionBox, "L", {}, 60);
+        boxes->PressKey(Qt::Key_Return);
+        boxes->Click(QMessageBox::Yes); // the "ź" is left
+        Finish();
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(boxes->seen[3].title, "Caratteri non memorizzabili");
+        QCOMPARE(ReadBytes(Archive()), A + Line("15/03/2027",
+                                                "Revisione caldaia a L\xf3"
+                                                "d?",
+                                                "0", "2 anni"));
+    }
+
     // At "Fine" and Yes, texts that storing would cut are named; No, the default, keeps the window
     // open on the first of them, to shorten it; Yes stores them cut.
     void textsToCutAskedAtFine()
@@ -170,6 +315,13 @@ private slots:
             *row("decomposed accent") << how << QString::fromUtf8("Caffe\u0300 e te\u0300")
                                       << QByteArray("Caff\xe8 e t\xe8");
             *row("tab") << how << "Bollo\tauto" << QByteArray("Bollo auto");
+            // Unseen format characters the code page lacks, outside the basic plane too; the soft
+            // hyphen, which it has, stays.
+            *row("format characters")
+                << how
+                << QString::fromUtf8(
+                       "a\u200Bb\u200Ec\u200Fd\uFEFFe\u2060f\u00ADg\U000E0001h\u200Di")
+                << QByteArray("abcdef\xadghi");
             *row("C0, DEL and C1") << how
                                    << QString::fromUtf8("a\x01"
                                                         "b\x1b[c\x7f"
@@ -339,34 +491,124 @@ private slots:
         QCOMPARE(QText(window->records().Field(Column::Descriptions, 2)), QString());
     }
 
-    // Keys and clicks that reach a box before it has been on the screen for a moment answer
-    // nothing: typed on from the window, or already held down. The box waits for its answer.
+    // An access key acts at once, in the window and in its boxes: the keys typed right after it, at
+    // a typist's speed or faster, meet what it made.
+    void accessKeyActsAtOnce_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("msPerKey");
+        for (const char *keys : {"Alt+A, a date", "Alt+N on +, Return", "Alt+F, a letter",
+                                 "N in the question, Return", "Alt+C in the box, Return"})
+            for (const int ms : {20, 60, 150})
+                QTest::newRow(qPrintable(QString("%1, %2 ms a key").arg(keys).arg(ms)))
+                    << keys << ms;
+    }
+    void accessKeyActsAtOnce()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, msPerKey);
+        const auto returnAfter = [this, msPerKey] { TypeAhead("\r", msPerKey); };
+        if (keys == "Alt+C in the box, Return") {
+            boxes->Answer([&](QMessageBox *box) {
+                QTest::keyClick(box->focusWidget(), Qt::Key_C, Qt::AltModifier);
+                returnAfter();
+            });
+            Open();
+            QTRY_COMPARE(Ui().positionBox->text(), " 1/ 1"); // the Return reached "Aggiungi"
+            QCOMPARE(EndStatus(), -1);
+            QCOMPARE(ReadBytes(Archive()), QByteArray());
+            return;
+        }
+        QVERIFY(WriteBytes(Archive(), A + B + C + D));
+        Open();
+        if (keys == "Alt+A, a date") {
+            QTest::mouseClick(Ui().renewalBox, Qt::LeftButton);
+            QTest::keyClick(Ui().renewalBox, Qt::Key_End);
+            QTest::keyClick(KeyboardFocus(), Qt::Key_A, Qt::AltModifier);
+            TypeAhead("01/12/2027", msPerKey);
+            QTRY_COMPARE(Ui().dateBox->text().size(), 10);
+            QCOMPARE(Ui().positionBox->text(), " 5/ 5");
+            QCOMPARE(QText(window->records().Field(Column::Renewals, 1)), "1 anno");
+            QCOMPARE(QText(window->records().Field(Column::Dates, 5)), "01/12/2027");
+        } else if (keys == "Alt+N on +, Return") {
+            Click(Ui().nextButton);
+            Click(Ui().nextButton); // record 3, the focus on "+"
+            boxes->PressKey(Qt::Key_Return);
+            returnAfter();
+            QTest::keyClick(Ui().nextButton, Qt::Key_N, Qt::AltModifier);
+            QTRY_COMPARE(boxes->Pending(), 0);
+            QCOMPARE(Ui().positionBox->text(), " 3/ 3");
+            QCOMPARE(Ui().descriptionBox->text(), "Tassa rifiuti"); // record 3 went, not 4
+        } else if (keys == "Alt+F, a letter") {
+            QTest::mouseClick(Ui().descriptionBox, Qt::LeftButton);
+            QTest::keyClick(Ui().descriptionBox, Qt::Key_End);
+            boxes->PressKey(Qt::Key_Return);
+            TypeAhead("x", msPerKey);
+            QTest::keyClick(Ui().descriptionBox, Qt::Key_F, Qt::AltModifier);
+            QTRY_COMPARE(EndStatus(), 0);
+            QCOMPARE(ReadBytes(Archive()), A + B + C + D);
+        } else {
+            QTest::mouseClick(Ui().dateBox, Qt::LeftButton);
+            boxes->Answer([&](QMessageBox *box) {
+                QTest::keyClick(box->focusWidget(), Qt::Key_N);
+                returnAfter();
+            });
+            QTest::keyClick(Ui().dateBox, Qt::Key_N, Qt::AltModifier);
+            QTRY_COMPARE(boxes->Pending(), 0);
+            QTest::qWait(200);
+            QCOMPARE(boxes->seen.size(), 1);
+            QCOMPARE(window->records().Count(), 4); // No kept the record
+        }
+    }
+
+    // Keys and clicks that reach a box before it has been on the screen for half a second answer
+    // nothing: typed on from the window, a moment later, or already held down. The box waits for
+    // its answer.
     void typeaheadAnswersNothing_data()
     {
         QTest::addColumn<Button>("command");
         QTest::addColumn<QString>("ahead");
+        QTest::addColumn<int>("after"); // ms after the box is on the screen
         QTest::addColumn<QString>("title");
         const char *aheads[] = {"N",        "S",         "Return", "Space",      "Alt+N",
                                 "click No", "click Yes", "N held", "Return held"};
         for (const char *ahead : aheads) {
             QTest::newRow(qPrintable(QString("Fine, %1").arg(ahead)))
-                << &WindowControls::finishButton << ahead << "Termina il programma";
+                << &WindowControls::finishButton << ahead << 0 << "Termina il programma";
             QTest::newRow(qPrintable(QString("Annulla, %1").arg(ahead)))
-                << &WindowControls::deleteButton << ahead << "Annullo il Scadiario";
+                << &WindowControls::deleteButton << ahead << 0 << "Annullo il Scadiario";
         }
+        // Well inside the half second, where a guard of a tenth would have let them through.
+        const std::tuple<Button, const char *, int, const char *> later[] = {
+            {&WindowControls::finishButton, "N", 300, "Termina il programma"},
+            {&WindowControls::deleteButton, "Return", 350, "Annullo il Scadiario"},
+            {&WindowControls::finishButton, "click No", 400, "Termina il programma"},
+            {&WindowControls::deleteButton, "Space", 450, "Annullo il Scadiario"},
+        };
+        for (const auto &[command, ahead, after, title] : later)
+            QTest::newRow(qPrintable(
+                QString("%1, %2 after %3 ms")
+                    .arg(command == &WindowControls::finishButton ? "Fine" : "Annulla", ahead)
+                    .arg(after)))
+                << command << ahead << after << title;
         // "Annulla" on an empty archive: nothing to delete, an information box.
-        QTest::newRow("nothing to delete, Return") << Button() << "Return"
-                                                   << "Scadiario";
+        QTest::newRow("nothing to delete, Return") << Button() << "Return" << 0 << "Scadiario";
     }
     void typeaheadAnswersNothing()
     {
         QFETCH(Button, command);
         QFETCH(QString, ahead);
+        QFETCH(int, after);
         QFETCH(QString, title);
         QVERIFY(WriteBytes(Archive(), !command ? QByteArray() : A + B));
         Open();
         bool stayed = false;
         boxes->Early([&](QMessageBox *box) {
+            if (after > 0) {
+                // Offscreen, a box is on the screen once its window is exposed, as on a display.
+                QTRY_VERIFY(box->windowHandle() && box->windowHandle()->isExposed());
+                QTest::qWait(after);
+            }
             QWidget *focus = box->focusWidget();
             if (ahead == "Alt+N") {
                 QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
@@ -400,6 +642,7 @@ private slots:
                 QTest::qWait(50);
                 QVERIFY(box->isVisible()); // still the key held from before
                 QTest::keyRelease(focus, key);
+                QTest::qWait(600); // a pause after letting it go
             }
             QTest::keyClick(focus, Qt::Key_Return);
         });
@@ -415,6 +658,37 @@ private slots:
             QCOMPARE(Ui().positionBox->text(), " 1/ 1");
             QCOMPARE(Ui().descriptionBox->text(), "Revisione caldaia");
         }
+    }
+
+    // Typing on past "Rinnovo di" at a typist's speed and faster: Tab to "Fine", Return, and the
+    // keys meant for the next record (Tab to No, Space, the N of "Rinnovo") run on past the half
+    // second. The question takes none of them; after a pause, Return answers Yes and every edit is
+    // stored.
+    void streamOfTypingAnswersNothing_data()
+    {
+        QTest::addColumn<int>("msPerKey");
+        for (const int ms : {20, 60, 150})
+            QTest::newRow(qPrintable(QString("%1 ms a key").arg(ms))) << ms;
+    }
+    void streamOfTypingAnswersNothing()
+    {
+        QFETCH(int, msPerKey);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QTest::mouseClick(Ui().renewalBox, Qt::LeftButton);
+        Type(Ui().renewalBox, "2 anni");
+        QTest::keyClick(Ui().renewalBox, Qt::Key_Tab); // to "Fine"
+        // Typed on until well past the half second, whatever the speed.
+        const QString stream = "01/12/2027\t Rinnovo patente\t\t ";
+        QString typed;
+        while (typed.size() * msPerKey < 1200)
+            typed += stream;
+        boxes->PressKey(Qt::Key_Return);
+        TypeAhead(typed, msPerKey);
+        QTest::keyClick(Ui().finishButton, Qt::Key_Return);
+        QTRY_COMPARE(EndStatus(), 0);
+        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(ReadBytes(Archive()), Line("01/01/2027", "Bollo auto Panda", "-5", "2 anni"));
     }
 };
 

@@ -7,6 +7,5 @@ class QWidget;
 // Tells a screen reader, as a notification of the window, which record is now on show: the
 // parts given, each without its padding, the empty ones left out. A push of "+" leaves the focus
 // where it was and changes only texts a screen reader is not reading, so nothing else would be
-// said. Nothing is told while the window is not on screen: when it appears, the screen reader
-// reads it anyway.
+// said.
 void AnnounceRecord(QWidget *window, const QStringList &parts);

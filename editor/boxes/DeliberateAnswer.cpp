@@ -22,7 +22,7 @@ bool DeliberateAnswer::InBox(QObject *watched) const
 
 bool DeliberateAnswer::Settled() const
 {
-    return exposed && onScreen.isValid() && onScreen.elapsed() >= SETTLE_MS;
+    return exposed && quiet.isValid() && quiet.elapsed() >= SETTLE_MS;
 }
 
 bool DeliberateAnswer::eventFilter(QObject *watched, QEvent *event)
@@ -32,16 +32,20 @@ bool DeliberateAnswer::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
         if (watched == box)
-            onScreen.start();
+            quiet.start();
         return false;
     case QEvent::Expose:
         if (!exposed && watched == box->windowHandle() && box->windowHandle()->isExposed()) {
             exposed = true;
-            onScreen.start();
+            quiet.start();
         }
         return false;
     default:
-        return Swallow(event);
+        if (!Swallow(event))
+            return false;
+        // Held back, the key or click was not an answer: the box waits for a pause after it.
+        quiet.start();
+        return true;
     }
 }
 

@@ -8,8 +8,10 @@ class QWidget;
 
 // Keeps a box from being answered by keys and clicks meant for the window behind it. Typing on in
 // the window, a user sends Space to the button that opens the box and the next letters to the box
-// itself: so until the box has been on the screen for a moment, it takes no key and no click, and
-// a key already held down when the moment ends answers nothing until it is let go.
+// itself: so until the box has been on the screen for half a second, it takes no key and no click,
+// and every key or click that comes meanwhile starts the half second again. Only a key pressed
+// after a pause answers: a stream of typing that runs on past the half second (Tab to No, Space)
+// answers nothing, and a key held down answers nothing until it is let go and a pause has passed.
 class DeliberateAnswer : public QObject
 {
 public:
@@ -26,7 +28,7 @@ private:
     bool Swallow(QEvent *event);
 
     QWidget *box;
-    QElapsedTimer onScreen; // since the box was shown, or since it was exposed if that came later
+    QElapsedTimer quiet; // since the box was shown or exposed, or last took a key or click
     bool exposed = false;
     QSet<int> heldKeys; // pressed before the box settled, not yet let go
 };

@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include "AccessKeys.h"
 #include "BoxTitle.h"
 #include "DeliberateAnswer.h"
 #include "Messages.h"
@@ -39,6 +40,7 @@ bool Ask(QWidget *parent, const QString &prompt, const char *title,
 {
     Question question(prompt, title, parent);
     question.setDefaultButton(preferred);
+    ClickAtOnceOnAccessKeys(&question);
     ShowWholeTitle(question);
     return question.exec() == QMessageBox::Yes;
 }
@@ -51,6 +53,7 @@ bool Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text, const ch
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     new DeliberateAnswer(&box);
+    ClickAtOnceOnAccessKeys(&box);
     ShowWholeTitle(box);
     box.exec();
     return offered && box.clickedButton() == offered;

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "DescribeError.h"
+#include "Padding.h"
 
 #include <algorithm>
 
@@ -9,6 +10,34 @@ namespace {
 QString Described(const FileError &error)
 {
     return QString::fromStdString(DescribeError(error));
+}
+
+QLatin1String FieldName(Column column)
+{
+    const char *const names[] = {"Data", "Descrizione", "Preavviso in gg.", "Rinnovo di"};
+    return QLatin1String(names[int(column)]);
+}
+
+// A question at "Fine" about texts of the archive: what is wrong with them, then each of them on
+// a line of its own (the first ten, and how many more there are) with what storing would do to
+// it, then what No, the default, is for, and the question.
+template <typename Text, typename Change>
+QString QuestionOfTexts(const char *wrong, const QList<Text> &texts, Change change, const char *no,
+                        const char *question)
+{
+    constexpr qsizetype LISTED = 10;
+    QString list;
+    for (qsizetype i = 0; i < std::min(texts.size(), LISTED); ++i)
+        list += QStringLiteral("\n    record %1, %2: ")
+                    .arg(texts[i].record)
+                    .arg(FieldName(texts[i].column)) +
+                change(texts[i]);
+    if (texts.size() > LISTED)
+        list += QStringLiteral("\n    e altri %1 testi").arg(texts.size() - LISTED);
+    return QString::fromUtf8(wrong) + u':' + list +
+           QStringLiteral("\n\nNo (la scelta predefinita) torna alla finestra per %1.\n\n")
+               .arg(QLatin1String(no)) +
+           QString::fromUtf8(question);
 }
 
 } // namespace
@@ -67,22 +96,28 @@ QString ArchiveFull()
 
 QString TextsCut(const QList<TextToCut> &texts)
 {
-    constexpr qsizetype LISTED = 10;
-    const char *const names[] = {"Data", "Descrizione", "Preavviso in gg.", "Rinnovo di"};
-    QString list;
-    for (qsizetype i = 0; i < std::min(texts.size(), LISTED); ++i)
-        list += QStringLiteral("\n    record %1, %2: %3 caratteri, se ne conservano %4")
-                    .arg(texts[i].record)
-                    .arg(QLatin1String(names[int(texts[i].column)]))
-                    .arg(texts[i].characters)
-                    .arg(texts[i].width);
-    if (texts.size() > LISTED)
-        list += QStringLiteral("\n    e altri %1 testi").arg(texts.size() - LISTED);
-    return QStringLiteral("Questi testi sono più lunghi di quanto l'archivio conserva e "
-                          "verrebbero tagliati:%1\n\n"
-                          "No (la scelta predefinita) torna alla finestra per accorciarli.\n\n"
-                          "Li memorizzo tagliati ? ")
-        .arg(list);
+    return QuestionOfTexts(
+        "Questi testi sono più lunghi di quanto l'archivio conserva e verrebbero tagliati", texts,
+        [](const TextToCut &text) {
+            return QStringLiteral("%1 caratteri, se ne conservano %2")
+                .arg(text.characters)
+                .arg(text.width);
+        },
+        "accorciarli", "Li memorizzo tagliati ? ");
+}
+
+QString UnstorableTexts(const QList<UnstorableText> &texts)
+{
+    return QuestionOfTexts(
+        "Questi testi hanno caratteri che l'archivio non può conservare e che verrebbero "
+        "memorizzati come \"?\"",
+        texts,
+        [](const UnstorableText &text) {
+            return QStringLiteral("\"%1\" diventerebbe \"%2\"")
+                .arg(WithoutPadding(text.text.left(KeptUnits(text.text, text.width))),
+                     AsStored(text.text, text.width));
+        },
+        "correggerli", "Li memorizzo con i \"?\" ? ");
 }
 
 QString RecordsDropped(qsizetype count)

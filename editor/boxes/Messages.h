@@ -2,6 +2,7 @@
 
 #include "ArchiveFile.h"
 #include "FieldWidth.h"
+#include "Unstorable.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ inline constexpr char OVERWRITE_TITLE[] = "Archivio cambiato";
 // keeps the window open.
 inline constexpr char TEXTS_CUT_TITLE[] = "Testi troppo lunghi";
 inline constexpr char RECORDS_DROPPED_TITLE[] = "Record non caricati";
+// Asked at "Fine", after Yes, when storing would write characters the code page lacks as '?'.
+inline constexpr char UNSTORABLE_TITLE[] = "Caratteri non memorizzabili";
 // The button of the box for a missing archive that makes a new, empty one; Alt+C clicks it.
 inline constexpr char CREATE_ARCHIVE[] = "&Crea un nuovo archivio";
 // In the four fields while no record is on show.
@@ -39,6 +42,7 @@ QString RecordsLeftOut(qsizetype count);
 QString SaveFailed(const FileError &error, const QString &folder);
 QString ArchiveFull();
 QString TextsCut(const QList<TextToCut> &texts);
+QString UnstorableTexts(const QList<UnstorableText> &texts);
 QString RecordsDropped(qsizetype count);
 QString CreateFailed(const FileError &error, const QString &folder);
 QString NothingToDelete();

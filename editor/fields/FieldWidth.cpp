@@ -1,6 +1,5 @@
 #include "FieldWidth.h"
 
-#include "ArchiveFile.h"
 #include "CodePage.h"
 #include "Padding.h"
 #include "Utf16.h"
@@ -23,17 +22,14 @@ qsizetype CharactersPastWidth(const QString &text, qsizetype width)
 QList<TextToCut> TextsToCut(const RecordTable &table)
 {
     QList<TextToCut> cut;
-    for (qint16 n = 1; n <= table.Count(); ++n) {
-        for (const FieldLayout &field : FIELD_LAYOUT) {
-            const std::u16string &text = table.Field(field.column, n);
-            if (text.size() <= field.width)
-                continue;
-            const qsizetype past =
-                CharactersPastWidth(QString::fromStdU16String(text), field.width);
-            if (past > 0)
-                cut.append(
-                    {n, field.column, qsizetype(field.width) + past, qsizetype(field.width)});
-        }
-    }
+    ForEachRecordField(table, [&](qint16 record, const FieldLayout &field,
+                                  const std::u16string &text) {
+        if (text.size() <= field.width)
+            return;
+        const qsizetype past = CharactersPastWidth(QString::fromStdU16String(text), field.width);
+        if (past > 0)
+            cut.append(
+                {record, field.column, qsizetype(field.width) + past, qsizetype(field.width)});
+    });
     return cut;
 }

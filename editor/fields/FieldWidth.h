@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveFile.h"
 #include "RecordTable.h"
 
 #include <QList>
@@ -13,6 +14,15 @@ qsizetype KeptUnits(QStringView text, qsizetype width);
 // How many characters of text storing would cut, spaces at its end aside (they are the padding
 // the archive writes anyway); 0 or less when it fits.
 qsizetype CharactersPastWidth(const QString &text, qsizetype width);
+
+// Calls visit(record, field, text) for every field of records 1 to Count, record by record: the
+// texts storing writes.
+template <typename Visit> void ForEachRecordField(const RecordTable &table, Visit &&visit)
+{
+    for (qint16 n = 1; n <= table.Count(); ++n)
+        for (const FieldLayout &field : FIELD_LAYOUT)
+            visit(n, field, table.Field(field.column, n));
+}
 
 struct TextToCut
 {

@@ -1,5 +1,7 @@
 #include "SingleLine.h"
 
+#include "CodePage.h"
+
 #include <QLineEdit>
 
 #include <algorithm>
@@ -18,6 +20,14 @@ bool IsControl(QChar c)
     return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
 }
 
+// Unicode's format characters (the zero-width space, the direction marks, the byte-order mark...)
+// show nothing and come in unseen with pasted text, and the archive could only store them as '?'.
+// The soft hyphen is one too, but the code page has it.
+bool IsInvisibleFormat(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Format && !CodePage::Has(c);
+}
+
 QString Cleaned(const QString &incoming)
 {
     QString out;
@@ -26,10 +36,15 @@ QString Cleaned(const QString &incoming)
         const QChar c = incoming[i];
         if (c == '\r' && i + 1 < incoming.size() && incoming[i + 1] == '\n')
             continue; // the LF that follows stands for the pair
-        if (IsLineBreak(c) || c == '\t')
+        if (c.isHighSurrogate() && i + 1 < incoming.size() && incoming[i + 1].isLowSurrogate()) {
+            if (!IsInvisibleFormat(QChar::surrogateToUcs4(c, incoming[i + 1])))
+                out.append(incoming.mid(i, 2));
+            ++i;
+        } else if (IsLineBreak(c) || c == '\t') {
             out.append(QChar(' '));
-        else if (!IsControl(c))
+        } else if (!IsControl(c) && !IsInvisibleFormat(c.unicode())) {
             out.append(c);
+        }
     }
     return out.normalized(QString::NormalizationForm_C);
 }

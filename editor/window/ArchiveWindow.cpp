@@ -2,7 +2,9 @@
 
 #include "AccessibleField.h"
 #include "AccessibleWindow.h"
+#include "Announcement.h"
 #include "ArchiveFile.h"
+#include "FieldMarks.h"
 #include "FieldWidth.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -10,8 +12,8 @@
 #include "Placement.h"
 #include "RecordAnnouncement.h"
 #include "SingleLine.h"
-#include "TextPastWidth.h"
 #include "Utf16.h"
+#include "WindowColours.h"
 
 #include <QDir>
 #include <QEvent>
@@ -24,6 +26,7 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
     InstallAccessibleFields();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(WINDOW_CAPTION);
+    setPalette(WindowPalette());
     ui = BuildWindowControls(this);
     PlaceOnScreen(this, FromTwips(WINDOW_CLIENT_TWIPS));
     setFixedSize(size());
@@ -33,7 +36,8 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
         const Column column = FIELD_LAYOUT[i].column;
         connect(fields[i], &QLineEdit::textChanged, this,
                 [this, column](const QString &text) { storeField(column, text); });
-        MarkTextPastWidth(fields[i], FIELD_LAYOUT[i].width);
+        MarkField(fields[i], FIELD_LAYOUT[i].width,
+                  [this](const QString &mark) { Announce(this, mark); });
     }
     connect(ui.finishButton, &QPushButton::clicked, this, &ArchiveWindow::onFinish);
     connect(ui.nextButton, &QPushButton::clicked, this, &ArchiveWindow::onNext);
@@ -183,6 +187,10 @@ bool ArchiveWindow::storeArchive()
         !cut.isEmpty() &&
         !MessageBox::Ask(this, Messages::TextsCut(cut), Messages::TEXTS_CUT_TITLE, QMessageBox::No))
         return showToShorten(cut.first());
+    if (const QList<UnstorableText> unstorable = UnstorableTexts(table);
+        !unstorable.isEmpty() && !MessageBox::Ask(this, Messages::UnstorableTexts(unstorable),
+                                                  Messages::UNSTORABLE_TITLE, QMessageBox::No))
+        return showToCorrect(unstorable.first());
     if (recordsLeftOut > 0 && !MessageBox::Ask(this, Messages::RecordsDropped(recordsLeftOut),
                                                Messages::RECORDS_DROPPED_TITLE, QMessageBox::No))
         return false;
@@ -208,13 +216,26 @@ void ArchiveWindow::endProgram(int status)
 // The first text that storing would cut, on show with the focus at its end, to be shortened.
 bool ArchiveWindow::showToShorten(const TextToCut &text)
 {
-    while (table.Current() < text.record && table.Current() < table.Count())
+    showField(text.record, text.column)->end(false);
+    return false;
+}
+
+// The first text that storing would change, on show with its first unstorable character selected,
+// to be typed over.
+bool ArchiveWindow::showToCorrect(const UnstorableText &text)
+{
+    showField(text.record, text.column)->setSelection(int(text.first.start), int(text.first.units));
+    return false;
+}
+
+QLineEdit *ArchiveWindow::showField(qint16 record, Column column)
+{
+    while (table.Current() < record && table.Current() < table.Count())
         table.MoveNext();
-    while (table.Current() > text.record && table.Current() > 1)
+    while (table.Current() > record && table.Current() > 1)
         table.MovePrevious();
     showRecord();
-    QLineEdit *const field = ui.Fields()[int(text.column)];
+    QLineEdit *const field = ui.Fields()[int(column)];
     field->setFocus();
-    field->end(false);
-    return false;
+    return field;
 }

@@ -3,6 +3,7 @@
 #include "ArchiveFile.h"
 #include "FieldWidth.h"
 #include "RecordTable.h"
+#include "Unstorable.h"
 #include "WindowControls.h"
 
 #include <QMessageBox>
@@ -47,6 +48,8 @@ private:
     void afterShowing(std::function<void()> action);
     bool storeArchive();
     bool showToShorten(const TextToCut &text);
+    bool showToCorrect(const UnstorableText &text);
+    QLineEdit *showField(qint16 record, Column column);
     void endProgram(int status);
 
     RecordTable table;

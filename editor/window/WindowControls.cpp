@@ -1,5 +1,6 @@
 #include "WindowControls.h"
 
+#include "AccessKeys.h"
 #include "Fonts.h"
 #include "SingleLine.h"
 
@@ -21,8 +22,9 @@ constexpr char SANS[] = "MS Sans Serif";
 constexpr char COMIC[] = "Comic Sans MS";
 constexpr QRgb FACE = qRgb(224, 224, 224);
 constexpr QRgb NAVY = qRgb(0, 0, 128);
-// The system's application-workspace colour, as Windows draws it.
-constexpr QRgb WORKSPACE = qRgb(171, 171, 171);
+// The hints' grey. The design's, the application-workspace colour of Windows (171, 171, 171),
+// reads at 2:1 on the window's ground: this one is as dark as needed for 4.5:1.
+constexpr QRgb HINT_GREY = qRgb(96, 96, 96);
 
 constexpr auto LEFT = Qt::AlignLeft | Qt::AlignTop;
 constexpr auto RIGHT = Qt::AlignRight | Qt::AlignTop;
@@ -45,10 +47,10 @@ constexpr ControlSpec DESIGN_CONTROLS[] = {
     {"Text2",    K::TextBox, "Text2",                         2160, 2400, 5175, 495, {COMIC, 12, false}, NAVY,          BOX,     3, nullptr},
     {"Text1",    K::TextBox, "Text1",                         5400, 1560, 1935, 495, {COMIC, 12, false}, NAVY,          BOX,     1, nullptr},
     {"Label8",   K::Label,   "es.   -5 (preavviso 5 gg)             0 (stesso giorno)              +1(il giorno dopo)",
-                                                              3840, 3120, 2175, 735, {SANS, 9.75, false}, WORKSPACE,    LEFT,   15, nullptr},
+                                                              3840, 3120, 2175, 735, {SANS, 9.75, false}, HINT_GREY,    LEFT,   15, nullptr},
     {"Label7",   K::Label,   "Gestione Archivio Scadiario",   1560,  240, 4695, 855, {SANS, 18, true},  DEFAULT_COLOUR, CENTRE, 14, nullptr},
     {"Label6",   K::Label,   "es. 5 anni, 1 anno, 6 mesi,  4 settimane, 15 giorni, ecc.",
-                                                              3840, 4080, 2415, 615, {SANS, 9.75, false}, WORKSPACE,    LEFT,   13, nullptr},
+                                                              3840, 4080, 2415, 615, {SANS, 9.75, false}, HINT_GREY,    LEFT,   13, nullptr},
     {"Label5",   K::Label,   "Record :",                       360, 1440, 1095, 375, {SANS, 12, false}, DEFAULT_COLOUR, LEFT,   11, "Text5"},
     {"Label4",   K::Label,   "Rinnovo di :   ",                480, 4080, 1455, 375, {SANS, 12, false}, DEFAULT_COLOUR, LEFT,    6, "Text4"},
     {"Label3",   K::Label,   "Preavviso in gg. :",             120, 3240, 1815, 495, {SANS, 12, false}, DEFAULT_COLOUR, LEFT,    4, "Text3"},
@@ -100,6 +102,7 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *window)
     case ControlKind::Button: {
         auto *button = new QPushButton(row.caption, window);
         button->setAutoDefault(true); // Return and Enter click the button with the focus
+        ClickAtOnceOnAccessKey(button);
         control = button;
         colourRole = QPalette::Button;
         break;

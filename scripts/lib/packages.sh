@@ -27,11 +27,13 @@ ensure_packages() {
 # What building and running the editor needs.
 BUILD_PACKAGES=(cmake ninja-build make g++ qt6-base-dev libxxhash-dev librsvg2-bin qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # What the tests of the real window add: an X server, a window manager, a keyboard and mouse,
-# the clipboard and a screen reader's view of the window (AT-SPI on a private D-Bus).
-X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils xclip dbus at-spi2-core python3-pyatspi)
+# the clipboard, a screen reader's view of the window (AT-SPI on a private D-Bus), and Qt's GTK
+# platform theme, for a dark desktop theme.
+X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils xclip dbus at-spi2-core python3-pyatspi
+    qt6-gtk-platformtheme)
 # What the test with the screen reader adds: Orca, speech-dispatcher with its dummy voice played
 # to libao's null device, script (a terminal for Orca's debug file) and unshare.
-SCREEN_READER_TEST_PACKAGES=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4 bsdutils
+SCREEN_READER_TEST_PACKAGES=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4 bsdutils xclip
     util-linux xvfb openbox xdotool dbus at-spi2-core python3-pyatspi)
 # What the Wayland test adds: a compositor, Qt's Wayland platform, and AT-SPI to read the window.
 WAYLAND_TEST_PACKAGES=(weston qt6-wayland dbus dbus-daemon at-spi2-core python3-pyatspi)

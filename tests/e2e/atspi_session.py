@@ -3,8 +3,9 @@
 Usage: atspi_session.py EXPECTED_FIELDS_JSON NEW_DESCRIPTION
 
 Waits for the window, checks that the fields and the record indicator show what EXPECTED_FIELDS
-gives (accessible name -> text), types NEW_DESCRIPTION into "Descrizione", presses "Fine", checks
-the question box and answers Yes. Prints what went wrong and exits 1 on any failure.
+gives (accessible name -> text), types a character the archive lacks into "Descrizione" and
+checks that its description says so, types NEW_DESCRIPTION there, presses "Fine", checks the
+question box and answers Yes. Prints what went wrong and exits 1 on any failure.
 """
 
 import json
@@ -15,6 +16,7 @@ from atspi_bus import application, wait_for
 CAPTION = "Scadiario   by Valtrenza  "
 STORE_TITLE = "Termina il programma"
 YES = ("Yes", "Sì")  # Qt's own text, or its Italian translation
+UNSTORABLE = "Carattere che l'archivio non ha: \u0151, sarà memorizzato come \"?\"."
 
 
 def fail(message):
@@ -82,6 +84,8 @@ def main():
             fail("%s shows %r, expected %r" % (name, text_of(field), text))
 
     description = named(window, "text", ["Descrizione"])
+    description.queryEditableText().setTextContents("Bollo \u0151")
+    await_shown(lambda: description.description.startswith(UNSTORABLE), "mark of \u0151")
     description.queryEditableText().setTextContents(new_description)
     await_shown(lambda: text_of(description) == new_description, "new description")
 

@@ -25,11 +25,29 @@ def utterances(log):
         return [u.replace("\r", "") for u in SPOKEN.findall(f.read())]
 
 
+# The programs that hold the clipboard, stopped at the end.
+clipboards = []
+
+
 def keys(*names):
     """Each name a key or chord as xdotool writes it. A chord's modifiers are held down around
     its key, as a person does: xdotool's own chords let the modifier go before the key, and
-    Orca then takes Ctrl+Left for a plain Left."""
+    Orca then takes Ctrl+Left for a plain Left. "type:TEXT" types TEXT at a typist's speed;
+    "clipboard:TEXT" puts TEXT on the clipboard, to be pasted."""
     for name in names:
+        if name.startswith("type:"):
+            subprocess.run(["xdotool", "type", "--delay", "150", name[5:]], check=True)
+            time.sleep(0.15)
+            continue
+        if name.startswith("clipboard:"):
+            holder = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"],
+                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+            holder.stdin.write(name[10:].encode())
+            holder.stdin.close()
+            clipboards.append(holder)
+            time.sleep(0.3)
+            continue
         *mods, key = name.split("+")
         if mods:
             subprocess.run(["xdotool", "keydown", "--delay", "50", *mods], check=True)
@@ -86,6 +104,10 @@ def whole(value):
 # The hints beside the notice and the renewal, read as the fields' descriptions.
 NOTICE_HINT = r"^es\. -5 \(preavviso 5 gg\) 0 \(stesso giorno\) \+1\(il giorno dopo\)"
 RENEWAL_HINT = r"^es\. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc\."
+# The marks of a field's text, as the window announces them when they appear.
+PAST_WIDTH_MARK = ("Testo troppo lungo: l'archivio conserva 10 caratteri, l'ultimo carattere "
+                   "non sarà memorizzato.")
+UNSTORABLE_MARK = "Caratteri che l'archivio non ha: Ł ź, saranno memorizzati come \"?\"."
 # A selection echoed while the focus moves: "selezionato" on its own, or "non selezionato".
 ECHOES = (r"^selezionato$", r"non selezionato")
 
@@ -145,6 +167,15 @@ PHASES = {
         field("Record", "Record :", " 1/ 12"),
         *word_keys("Record", "12"),
         record("Alt+A", ["alt+a"], "13/ 13"),
+        # A mark is spoken when it appears, typed or pasted, and not again at the keys after it.
+        Step("Data past its width", ["type:01/01/20277"], [
+            ("the width mark", re.escape(PAST_WIDTH_MARK) + "$", 1)]),
+        Step("Data further past", ["type:7"], [], [re.escape(PAST_WIDTH_MARK[:18])]),
+        Step("Descrizione", ["Tab"], [("label Descrizione :", r"^Descrizione :", 1)]),
+        Step("unstorable pasted", ["clipboard:Łódź", "ctrl+v"], [
+            ("the unstorable mark", re.escape(UNSTORABLE_MARK) + "$", 1)]),
+        Step("unstorable typed after it", ["type:ę"], [], [re.escape(UNSTORABLE_MARK[:18])]),
+        Step("back to Data", ["shift+Tab"], [("label Data :", r"^Data :", 1)]),
         # Aggiungi leaves the focus in Data, for the new record's date: back to the buttons.
         Step("Aggiungi", ["shift+Tab", "shift+Tab"], [("Aggiungi", r"^Aggiungi ", 1)]),
         Step("Annulla", ["Tab"], [("Annulla", r"^Annulla ", 1)]),
@@ -173,8 +204,13 @@ def main():
         print(len(utterances(log)))
         return
     since = int(sys.argv[3]) if len(sys.argv) > 3 else None
-    for n, step in enumerate(PHASES[phase]):
-        run(log, step, since if n == 0 else None)
+    try:
+        for n, step in enumerate(PHASES[phase]):
+            run(log, step, since if n == 0 else None)
+    finally:
+        for holder in clipboards:
+            holder.terminate()
+            holder.wait()
 
 
 if __name__ == "__main__":

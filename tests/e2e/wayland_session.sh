@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program under a real Wayland compositor (weston, headless), read and driven through
-# AT-SPI: record 1 is on show, an edit and "Fine" with Yes store the archive byte for byte, and the
-# question box asks the compositor to keep it on the window.
+# AT-SPI, under Qt's GTK platform theme set to GTK's dark Adwaita: record 1 is on show, a character
+# the archive lacks is said in the field's description, an edit and "Fine" with Yes store the
+# archive byte for byte, and the question box asks the compositor to keep it on the window.
 # Usage: wayland_session.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,11 +34,16 @@ accented=$'Passaporto \xe8 l\x92ultimo \x80'
     line "30/06/2027" "$accented" "+1" "10 anni"
 } >"$work/expected"
 
+# GNOME's dark style, as a GTK 3 program reads it, in the test's own settings.
+mkdir -p "$work/config/gtk-3.0"
+printf '[Settings]\ngtk-application-prefer-dark-theme=1\n' >"$work/config/gtk-3.0/settings.ini"
+
 # No X server to fall back on: the program must speak Wayland. WAYLAND_DEBUG shows the requests.
 # Mesa has no frame pointers: the full unwinder finds the frames its leak is suppressed by.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-}:fast_unwind_on_malloc=0"
 unset DISPLAY
 (cd "$work/home" && exec env QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    QT_QPA_PLATFORMTHEME=gtk3 XDG_CONFIG_HOME="$work/config" \
     WAYLAND_DEBUG=client "$work/prefix/bin/scadiario" >"$work/app.log" 2>&1) &
 app=$!
 pids+=($app)

@@ -17,6 +17,9 @@ start_display "$mode"
 MAIN="Scadiario   by Valtrenza  "
 TEXT1="424 128"
 TEXT2="316 176"
+RENEWAL="196 286"
+PLUS="312 384"
+MINUS="116 384"
 # A record's 60 characters, without the line end.
 record() { printf '%-10.10s%-35.35s%-3.3s%-12.12s' "$@"; }
 A=$(record "01/01/2027" "Bollo auto" "-5" "1 anno")
@@ -204,18 +207,21 @@ new_archive() {
 }
 
 # 9. Typing on past "Rinnovo di", at a human pace and faster: Tab reaches "Fine", Space opens its
-# question, and the letters that follow answer nothing; the question waits for its answer.
+# question, and the keys that follow, meant for a new record, run on past the half second (Tab to
+# No, Space on it, the n of "Rinnovo"): they answer nothing, and the question waits for its answer
+# after a pause.
 typeahead() {
-    for delay in 150 20; do
+    local stream=$' nota\tRinnovo patente\t \tRinnovo patente\t '
+    for delay in 150 60 20; do
         case="$mode: typeahead, ${delay} ms a key"
         mkdir -p "$work/ahead$delay"
         printf '%s\r\n' "$A" >"$work/ahead$delay/Scadiario.TXT"
         start_in "ahead$delay"
         await_main_window
-        click 196 286    # Rinnovo di
+        click $RENEWAL
         xdotool key End Tab
-        xdotool type --delay "$delay" " nota"
-        sleep 1
+        xdotool type --delay "$delay" "$stream"
+        sleep 0.2
         alive || fail "the keys typed ahead ended the program"
         find_window "Termina il programma" >/dev/null || fail "the keys typed ahead answered"
         answer "Termina il programma" Return
@@ -254,9 +260,38 @@ past_width() {
     same "$work/expected" "$folder/Scadiario.TXT" "the words appended were not stored"
 }
 
+# 11. An access key acts at once: the date typed right after Alt+A goes to the new record, none of
+# it to the renewal of the record left behind; the Return typed right after Alt+N on record 3, with
+# the focus on "+", answers nothing, and record 3 is the one deleted.
+access_keys() {
+    case="$mode: access keys"
+    mkdir "$work/keys"
+    C=$(record "30/06/2027" "Passaporto" "+1" "10 anni")
+    D=$(record "31/12/2027" "Tassa rifiuti" "-30" "1 anno")
+    printf '%s\r\n%s\r\n%s\r\n%s\r\n' "$A" "$B" "$C" "$D" >"$work/keys/Scadiario.TXT"
+    start_in keys
+    await_main_window
+    for _ in 1 2 3; do click $PLUS; done
+    click $RENEWAL   # of record 4
+    keys End
+    xdotool key alt+a type --delay 20 "01/12/2027"
+    sleep 0.3
+    for _ in 1 2 3; do click $MINUS; done
+    click $PLUS      # record 3, the focus on "+"
+    xdotool key --delay 20 alt+n Return
+    answer "Annullo il Scadiario" Return
+    give_keyboard
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n%s\r\n%s\r\n%s\r\n' "$A" "$B" "$D" "$(record "01/12/2027" "" "" "")" \
+        >"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "keys typed after an access key went astray"
+}
+
 for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file new_archive \
-    typeahead past_width}; do
+    typeahead past_width access_keys}; do
     "$name"
 done
 echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file," \
-    "new archive, typeahead, past the width"
+    "new archive, typeahead, past the width, access keys"

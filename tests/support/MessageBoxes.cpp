@@ -7,6 +7,7 @@
 
 MessageBoxes::MessageBoxes()
 {
+    QCoreApplication::instance()->installEventFilter(this);
     timer.setInterval(5);
     connect(&timer, &QTimer::timeout, this, &MessageBoxes::Poll);
     timer.start();
@@ -39,6 +40,27 @@ void MessageBoxes::Early(std::function<void(QMessageBox *)> steps)
     early << std::move(steps);
 }
 
+// A user reads a box once the keys typed on into it have stopped: the wait starts again at each.
+bool MessageBoxes::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return false;
+    }
+    if (!watching || watching == answered || !onScreen.isValid())
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (watched == watching->windowHandle() ||
+        (widget && (widget == watching || watching->isAncestorOf(widget))))
+        onScreen.restart();
+    return false;
+}
+
 void MessageBoxes::Poll()
 {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -46,6 +68,8 @@ void MessageBoxes::Poll()
         return;
     if (box != watching) {
         watching = box;
+        // Ahead of the box's own guard, which holds back the keys it takes for typed ahead.
+        QCoreApplication::instance()->installEventFilter(this);
         onScreen.invalidate();
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         if (box->defaultButton())

@@ -11,8 +11,9 @@
 
 // Watches for the application's modal message boxes and answers each with the next answer queued,
 // as a user would: a key press (to the box's focused button) or a click, once the box has been on
-// the screen for READ_MS. A box that opens with no answer queued is recorded as unexpected and
-// dismissed, so that a test never hangs on it.
+// the screen for READ_MS and nothing has been typed or clicked into it for as long. A box that
+// opens with no answer queued is recorded as unexpected and dismissed, so that a test never hangs
+// on it.
 class MessageBoxes : public QObject
 {
 public:
@@ -28,7 +29,7 @@ public:
         bool expected;
     };
 
-    // Longer than the few hundred milliseconds in which a box takes no answer.
+    // Longer than the half second in which a box takes no answer.
     static constexpr int READ_MS = 700;
 
     MessageBoxes();
@@ -46,12 +47,14 @@ public:
     QList<Seen> seen;
     int Pending() const { return int(answers.size()); }
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void Poll();
 
     QTimer timer;
     QList<std::function<void(QMessageBox *)>> answers, early;
     QPointer<QMessageBox> watching; // the box on show, once seen
-    QElapsedTimer onScreen;         // since it was first seen on the screen
+    QElapsedTimer onScreen; // since it was first seen on the screen, or last typed or clicked into
     QPointer<QMessageBox> answered; // a box may take a moment to close
 };

@@ -4,8 +4,10 @@
 #include "Fonts.h"
 #include "QtTranslations.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -57,6 +59,34 @@ void WindowHarness::Type(QLineEdit *box, const QString &text)
 {
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
+}
+
+void WindowHarness::TypeKeys(QWidget *widget, const QString &text, int delay)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype units = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, units);
+        // The key code of a letter is its capital, as the window system reports it.
+        const char32_t code = character.toUpper().toUcs4().value(0);
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(code), character, Qt::NoModifier, delay);
+        i += units - 1;
+    }
+}
+
+QWidget *WindowHarness::KeyboardFocus() const
+{
+    if (QWidget *box = QApplication::activeModalWidget(); box && box->isVisible())
+        return box->focusWidget() ? box->focusWidget() : box;
+    return window->focusWidget() ? window->focusWidget() : window.get();
+}
+
+void WindowHarness::TypeAhead(const QString &keys, int msPerKey)
+{
+    // A timer of its own for each key, so that none waits for the one before.
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        QTimer::singleShot(int(i + 1) * msPerKey, window.get(), [this, key = keys[i].toLatin1()] {
+            QTest::keyClick(KeyboardFocus(), key);
+        });
 }
 
 void WindowHarness::Click(QPushButton *button)

@@ -40,6 +40,17 @@ protected:
 
     // Replaces the text of a field as a user does: select all, then type.
     void Type(QLineEdit *box, const QString &text);
+    // Types text as a keyboard that has each of its characters does (a Polish or a Greek one, say):
+    // a key press and release for each character, delay ms apart. QTest::keyClicks types Latin-1
+    // only.
+    static void TypeKeys(QWidget *widget, const QString &text, int delay = -1);
+    // Where the keyboard sends a key now: the focus in the box on show, or else in the window.
+    QWidget *KeyboardFocus() const;
+    // Types keys as the keyboard delivers them, one every msPerKey, each to wherever the focus is
+    // by then (a tab is Tab, a CR Return). Returns at once: the keys go on while the test waits,
+    // into a box the test opens too. None of them may open a box itself: the boxes are not answered
+    // in a timer's handler.
+    void TypeAhead(const QString &keys, int msPerKey);
     void Click(QPushButton *button);
     void Click(Button button) { Click(Ui().*button); }
 
