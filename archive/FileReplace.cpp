@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,10 @@ std::string BaseName(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The temporary names: the target's own name, six hexadecimal digits and ".tmp".
+constexpr std::size_t TEMPORARY_DIGITS = 6;
+constexpr std::string_view TEMPORARY_END = ".tmp";
+
 // Gives a name of its own beside target, ending in ".tmp" so that programs that watch the folder
 // pass it by, to what make(name) creates there; false, with errno set, where it creates nothing.
 template <typename Make> bool NameBeside(const std::string &target, std::string &name, Make &&make)
@@ -62,8 +67,8 @@ template <typename Make> bool NameBeside(const std::string &target, std::string 
                                         (unsigned long long)getpid() << 20 ^
                                         serial.fetch_add(1) * 40503ULL;
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%06llx", seed & 0xFFFFFF);
-        name = prefix + suffix + ".tmp";
+        std::snprintf(suffix, sizeof suffix, "%0*llx", int(TEMPORARY_DIGITS), seed & 0xFFFFFF);
+        name = prefix + suffix + std::string(TEMPORARY_END);
         if (make(name))
             return true;
         if (errno != EEXIST)
@@ -225,6 +230,62 @@ bool FolderGone(const std::string &path)
     return folder.st_nlink == 0;
 }
 
+std::string ReplacedFile(const std::string &path)
+{
+    struct stat link
+    {
+    };
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    char *const real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
+std::optional<std::string_view> TemporaryFileOf(std::string_view name)
+{
+    constexpr std::size_t tail = 1 + TEMPORARY_DIGITS + TEMPORARY_END.size();
+    if (name.size() <= tail || !name.ends_with(TEMPORARY_END) || name[name.size() - tail] != '.')
+        return std::nullopt;
+    const std::string_view digits = name.substr(name.size() - tail + 1, TEMPORARY_DIGITS);
+    for (const char c : digits) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return std::nullopt;
+    }
+    return name.substr(0, name.size() - tail);
+}
+
+int RemoveLeftTemporaries(const std::string &file)
+{
+    const std::string target = ReplacedFile(file);
+    const std::string folder = FolderOf(target);
+    const std::string base = BaseName(target);
+    DIR *const entries = ::opendir(folder.c_str());
+    if (!entries)
+        return errno == ENOENT ? 0 : errno;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *const entry = ::readdir(entries);
+        if (!entry) {
+            if (errno != 0 && error == 0)
+                error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (TemporaryFileOf(name) != base)
+            continue;
+        const std::string path = (folder == "/" ? std::string() : folder) + "/" + std::string(name);
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT && error == 0)
+            error = errno;
+    }
+    ::closedir(entries);
+    return error;
+}
+
 FileError ReplaceFileContents(const std::string &path, std::string_view bytes,
                               NotRegular notRegular)
 {
@@ -242,17 +303,7 @@ FileError ReplaceFileContents(const std::string &path, std::string_view bytes,
             return Failed(Step::Open, path, 0, KindOf(old.st_mode));
         return WriteOther(path, bytes, KindOf(old.st_mode));
     }
-    // Through a symbolic link, the file it names is replaced, in its own folder.
-    std::string target = path;
-    struct stat link
-    {
-    };
-    if (exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char *const real = ::realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
+    const std::string target = exists ? ReplacedFile(path) : path;
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         const int error = errno;
         if (FolderGone(path))

@@ -2,6 +2,7 @@
 
 #include "FileError.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,16 @@ std::string FolderOf(const std::string &path);
 // Whether the folder the path names its file in is gone: deleted, or moved away from under a
 // program that still works in it.
 bool FolderGone(const std::string &path);
+
+// The file that ReplaceFileContents writes for path: the one a symbolic link names (in its own
+// folder), or path itself.
+std::string ReplacedFile(const std::string &path);
+
+// The name of the file whose temporary file a name is (NAME.XXXXXX.tmp, as ReplaceFileContents
+// names them beside NAME), or nothing. A run cut short leaves such a file behind; another run
+// writing the same files may be using it just then.
+std::optional<std::string_view> TemporaryFileOf(std::string_view name);
+// Removes the temporary files of file (through a link, of the file it names) that runs cut short
+// left beside it. Only for a caller that holds the folder's lock (FolderLocks), so that no other
+// run is writing them just then. Returns 0 or the errno of the first that could not be removed.
+int RemoveLeftTemporaries(const std::string &file);

@@ -1,7 +1,9 @@
 #include "Posix.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -108,4 +110,20 @@ int SyncFolder(const std::string &folder)
     if (!fd.isOpen())
         return errno;
     return fd.Sync();
+}
+
+int ListFolder(const std::string &folder, std::vector<std::string> &names)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing)
+        return errno;
+    for (;;) {
+        errno = 0; // readdir tells its end from a failure only by errno
+        const dirent *entry = ::readdir(listing.get());
+        if (!entry)
+            return errno;
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 // The few system calls the core makes on files, each wrapped once: a call interrupted by a signal
 // (EINTR) is made again here and nowhere else, and every failure comes back as the errno it set
@@ -48,3 +49,7 @@ private:
 // Flushes a folder's entries (names added, renamed and removed) to the disk: a rename lives in its
 // folder, and until the folder is on the disk a power cut can bring the old name back.
 int SyncFolder(const std::string &folder);
+
+// The names of a folder's entries, "." and ".." left out, in the folder's own order, into names;
+// the errno of a failure to open or read the folder, 0 for none.
+int ListFolder(const std::string &folder, std::vector<std::string> &names);

@@ -308,7 +308,7 @@ void AppendCalendarStart(std::string &out)
 {
     AppendLine(out, "BEGIN:VCALENDAR");
     AppendLine(out, "VERSION:2.0");
-    AppendLine(out, "PRODID:-//Scadiario//scadiario-scadenze//IT");
+    AppendLine(out, "PRODID:", CALENDAR_PRODUCT_ID);
     AppendLine(out, "CALSCALE:GREGORIAN");
 }
 
@@ -343,7 +343,7 @@ std::string EventUid(const Reminder &reminder, int sameBefore)
     std::string uid = Sha1Hex(hashed);
     if (sameBefore > 0)
         uid += '-' + std::to_string(sameBefore + 1);
-    return uid + "@scadiario";
+    return uid + EVENT_UID_DOMAIN;
 }
 
 std::string CalendarOf(const std::vector<Reminder> &reminders, sys_seconds stamp)

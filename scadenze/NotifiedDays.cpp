@@ -4,15 +4,12 @@
 #include "FileReplace.h"
 #include "FolderFiles.h"
 #include "Paths.h"
-#include "Posix.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <optional>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,16 +35,6 @@ FileError MakeFolders(const std::string &folder)
         if (end == std::string::npos)
             return {};
     }
-}
-
-// Returns 0 or the errno.
-int LockExclusively(int fd)
-{
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return errno;
-    }
-    return 0;
 }
 
 std::string DayText(Day day)
@@ -144,11 +131,10 @@ NotifiedDays::NotifiedDays(std::string stateFolder) : folder(std::move(stateFold
     }
     // The folder itself is locked: the file in it is replaced by a new one at each record, and a
     // lock on the old one would not hold a second run back.
-    lock = FileDescriptor::Open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int error = lock.isOpen() ? LockExclusively(lock.get()) : errno;
-    if (error) {
+    if (const std::vector<FolderLocks::Failure> failed = lock.Lock({folder}); !failed.empty()) {
         problem = "non riesco a riservarmi la cartella dei giorni notificati " + Quoted(folder) +
-                  ": " + DescribeError({FileError::Step::ListFolder, folder, error});
+                  ": " +
+                  DescribeError({FileError::Step::ListFolder, folder, failed[0].errorNumber});
         return;
     }
     const std::string path = folder + "/" + FILE_NAME;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Fields.h"
-#include "Posix.h"
+#include "FolderLocks.h"
 
 #include <map>
 #include <string>
@@ -34,7 +34,7 @@ public:
 
 private:
     std::string folder;
-    FileDescriptor lock;
+    FolderLocks lock;
     std::string problem;
     std::map<std::string, Day> days; // the last day done, by archive
 };

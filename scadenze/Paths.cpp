@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include "ArchiveFile.h"
+#include "FileReplace.h"
 
 #include <climits>
 #include <cstdlib>
@@ -55,4 +56,12 @@ std::string CanonicalPath(const std::string &path)
     std::string out(resolved);
     std::free(resolved);
     return out;
+}
+
+std::string FolderHolding(const std::string &path)
+{
+    std::string real = CanonicalPath(path);
+    if (real.empty())
+        real = AbsolutePath(path);
+    return FolderOf(real);
 }

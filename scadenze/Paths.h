@@ -10,3 +10,6 @@ std::string ArchivePath(const std::string &folder);
 std::string AbsolutePath(const std::string &path);
 // What the path leads to, links followed; empty when it leads nowhere.
 std::string CanonicalPath(const std::string &path);
+// The folder that holds the name of what the path leads to, links followed (its folder from the
+// root when it leads nowhere yet).
+std::string FolderHolding(const std::string &path);

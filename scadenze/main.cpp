@@ -7,17 +7,22 @@
 #include "Display.h"
 #include "DueList.h"
 #include "ExitStatus.h"
+#include "FileReplace.h"
+#include "FolderLocks.h"
 #include "Notification.h"
 #include "NotifiedDays.h"
 #include "Paths.h"
 #include "Reminders.h"
+#include "SystemErrors.h"
 #include "Vdir.h"
 
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -69,18 +74,57 @@ std::string NotificationSummary(size_t count, int days)
     return what + " (" + std::to_string(count) + ")";
 }
 
-bool WriteCalendar(const std::string &path, const std::string &bytes)
+// Writes the calendar file; *replaced tells whether it was a file replaced whole, which a later
+// reading of the archive may replace again.
+bool WriteCalendar(const std::string &path, const std::string &bytes, bool *replaced)
 {
     if (path == "-") {
+        *replaced = false;
         Print(stdout, bytes);
         return true;
     }
+    struct stat there
+    {
+    };
+    *replaced = ::stat(path.c_str(), &there) != 0 || S_ISREG(there.st_mode);
     // A device or a FIFO (/dev/stdout, a pipe to another program) is written to, never replaced.
     const FileError failed = ReplaceFileContents(path, bytes, NotRegular::WriteInPlace);
     if (!failed.failed())
         return true;
     Complain("non riesco a scrivere il calendario in \"" + path + "\": " + DescribeError(failed));
     return false;
+}
+
+// The folders whose locks a run writing calendars holds, so that two runs writing the same ones
+// take turns and never mix: the one that holds the calendar file's name (the file is replaced by
+// renaming, so its own inode would lock nothing) and the one that holds the vdir's, made when
+// missing as the vdir will be.
+std::vector<std::string> FoldersToLock(const Options &options)
+{
+    std::vector<std::string> folders;
+    if (options.ics && *options.ics != "-")
+        folders.push_back(FolderHolding(*options.ics));
+    if (options.vdir) {
+        folders.push_back(FolderHolding(*options.vdir));
+        std::error_code ignored; // a folder that cannot be made fails the vdir, which says why
+        std::filesystem::create_directories(folders.back(), ignored);
+    }
+    return folders;
+}
+
+// Takes the locks; false when one could not be taken, which is said, and the run goes on without
+// it.
+bool LockTargets(const Options &options, FolderLocks &locks)
+{
+    bool all = true;
+    for (const FolderLocks::Failure &failure : locks.Lock(FoldersToLock(options))) {
+        Complain("non riesco a bloccare la cartella \"" + failure.folder + "\" (" +
+                 SystemErrorText(failure.errorNumber) +
+                 "): un'altra esecuzione che scriva gli stessi calendari potrebbe mescolarsi a "
+                 "questa");
+        all = false;
+    }
+    return all;
 }
 
 bool CalendarWouldReplaceArchive(const Options &options)
@@ -93,7 +137,8 @@ bool CalendarWouldReplaceArchive(const Options &options)
 
 // The archive's reminders, with what is wrong in it said on standard error; nothing when the
 // archive cannot be read.
-std::optional<Interpretation> ReadReminders(const std::string &folder)
+std::optional<Interpretation> ReadReminders(const std::string &folder,
+                                            ArchiveFingerprint *fingerprint)
 {
     // Let go with the process rather than text by text: freeing its 4000 texts one by one would
     // add 7% to a run.
@@ -109,6 +154,7 @@ std::optional<Interpretation> ReadReminders(const std::string &folder)
         Complain("l'archivio contiene più di " + most + " record: sono letti solo i primi " + most +
                  ", gli altri " + std::to_string(loaded.recordsLeftOut) + " no");
     }
+    *fingerprint = loaded.fingerprint;
     Interpretation records = InterpretRecords(*table);
     for (const RecordProblem &problem : records.problems)
         Complain(DescribeProblem(problem));
@@ -172,6 +218,28 @@ std::optional<int> NotificationNotDue(const NotifiedDays &state, const std::stri
     return std::nullopt;
 }
 
+// The calendars of one reading of the archive. ics is false once the calendar file needs no
+// writing again (standard output, a FIFO or a device, written once).
+struct Written
+{
+    bool done = true;
+    bool refused = false;
+};
+Written WriteCalendars(const Options &options, const Interpretation &records, bool *ics)
+{
+    Written written;
+    if (options.ics && *ics)
+        written.done = WriteCalendar(*options.ics, CalendarOf(records.reminders, Now()), ics);
+    if (options.vdir) {
+        const VdirResult kept = KeepVdir(*options.vdir, CalendarEvents(records.reminders, Now()));
+        if (kept.outcome != VdirResult::Outcome::Done)
+            Complain(kept.detail);
+        written.refused = kept.outcome == VdirResult::Outcome::Refused;
+        written.done = kept.outcome != VdirResult::Outcome::Failed && written.done;
+    }
+    return written;
+}
+
 int Run(const Options &options)
 {
     if (CalendarWouldReplaceArchive(options)) {
@@ -194,21 +262,34 @@ int Run(const Options &options)
             notified = *status;
         }
     }
-    const std::optional<Interpretation> records = ReadReminders(options.folder);
-    if (!records)
-        return FAILURE;
-
-    bool done = true;
-    bool refused = false;
-    if (options.ics)
-        done = WriteCalendar(*options.ics, CalendarOf(records->reminders, Now()));
-    if (options.vdir) {
-        const VdirResult kept = KeepVdir(*options.vdir, CalendarEvents(records->reminders, Now()));
-        if (kept.outcome != VdirResult::Outcome::Done)
-            Complain(kept.detail);
-        refused = kept.outcome == VdirResult::Outcome::Refused;
-        done = kept.outcome != VdirResult::Outcome::Failed && done;
+    // Held from before the archive is read to the end: a second run waits, then writes the
+    // archive as it reads it then.
+    FolderLocks locks;
+    const bool calendars = options.ics || options.vdir;
+    if (calendars && LockTargets(options, locks) && options.ics && *options.ics != "-") {
+        if (const int error = RemoveLeftTemporaries(*options.ics))
+            Complain("non riesco a togliere i file temporanei rimasti di \"" + *options.ics +
+                     "\" (" + SystemErrorText(error) + ")");
     }
+
+    // A save of the archive while the calendars were being written is written too: they are
+    // written again, from a new reading, until the archive is as it was read.
+    std::optional<Interpretation> records;
+    Written written;
+    bool ics = true;
+    for (;;) {
+        ArchiveFingerprint read;
+        records = ReadReminders(options.folder, &read);
+        if (!records)
+            return FAILURE;
+        if (!calendars)
+            break;
+        written = WriteCalendars(options, *records, &ics);
+        if (!written.done || written.refused || (!ics && !options.vdir) ||
+            StateSince(read, ArchivePath(options.folder)) == ArchiveState::Unchanged)
+            break;
+    }
+    bool done = written.done;
     const std::vector<DueItem> due = DueList(records->reminders, today, options.days);
     if (notify) {
         notified = Notify(due, today, options.days);
@@ -217,14 +298,14 @@ int Run(const Options &options)
             Complain(state->Problem());
             notified = FAILURE;
         }
-    } else if (!options.notify && !options.ics && !options.vdir) {
+    } else if (!options.notify && !calendars) {
         Print(stdout, Listing(due, today));
     }
     done = StandardOutputWritten() && done;
     // A failure that a later try would meet again outweighs a notification not yet delivered.
     if (!done || notified == FAILURE)
         return FAILURE;
-    if (refused)
+    if (written.refused)
         return BAD_USAGE;
     return notified;
 }

@@ -1,6 +1,7 @@
 #include "ArchiveFile.h"
 #include "DescribeError.h"
 #include "Fixtures.h"
+#include "OtherCase.h"
 #include "Unprivileged.h"
 
 #include <QDateTime>
@@ -716,6 +717,63 @@ private slots:
                                      : there == "dangling" ? QByteArray("<unreadable>")
                                                            : THREE_RECORDS);
         QCOMPARE(QFile::exists("other.txt"), there == "link");
+    }
+
+    // An archive written on Windows may be named with other capitals: the files so named are
+    // found by the folder's names alone, only regular files and links to them, and no other name.
+    void archiveInOtherCase_data()
+    {
+        // "name" a file of that name; "folder:", "fifo:", "link:" (to a file), "dangling:" others.
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("none") << QStringList{"other.txt"} << QStringList{};
+        QTest::newRow("the archive's own name is not another case")
+            << QStringList{"Scadiario.TXT"} << QStringList{};
+        QTest::newRow("all small") << QStringList{"scadiario.txt"} << QStringList{"scadiario.txt"};
+        QTest::newRow("all capitals, beside the archive")
+            << QStringList{"SCADIARIO.TXT", "Scadiario.TXT"} << QStringList{"SCADIARIO.TXT"};
+        QTest::newRow("two, sorted by name")
+            << QStringList{"scadiario.txt", "ScAdIaRiO.tXt", "SCADIARIO.TXT"}
+            << QStringList{"SCADIARIO.TXT", "ScAdIaRiO.tXt", "scadiario.txt"};
+        QTest::newRow("a link to a file")
+            << QStringList{"link:scadiario.txt"} << QStringList{"scadiario.txt"};
+        QTest::newRow("not a file")
+            << QStringList{"folder:scadiario.txt", "fifo:SCADIARIO.TXT", "dangling:Scadiario.txt"}
+            << QStringList{};
+        QTest::newRow("names that only look alike")
+            << QStringList{"scadiario.txt~",
+                           "scadiario.tx",
+                           "Scadiario.TXT.bak",
+                           "scadiario_txt",
+                           QString::fromUtf8("scadiar\u0131o.txt"),
+                           QString::fromUtf8("\u017fcadiario.txt")}
+            << QStringList{};
+    }
+    void archiveInOtherCase()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, found);
+        for (const QString &entry : entries) {
+            const QString name = entry.section(':', -1);
+            if (entry.startsWith("folder:"))
+                QVERIFY(QDir().mkdir(name));
+            else if (entry.startsWith("fifo:"))
+                QCOMPARE(mkfifo(NativePath(name).c_str(), 0644), 0);
+            else if (entry.startsWith("link:"))
+                QVERIFY(WriteBytes("target.bin", THREE_RECORDS) && QFile::link("target.bin", name));
+            else if (entry.startsWith("dangling:"))
+                QVERIFY(QFile::link("missing.bin", name));
+            else
+                QVERIFY(WriteBytes(name, THREE_RECORDS));
+        }
+        QStringList names;
+        for (const std::string &name : ArchiveInOtherCase())
+            names << QString::fromStdString(name);
+        QCOMPARE(names, found);
+        QStringList inFolder;
+        for (const std::string &name : ArchiveInOtherCase(NativePath(dir->path())))
+            inFolder << QString::fromStdString(name);
+        QCOMPARE(inFolder, found);
     }
 
     // The working folder is deleted while the program runs: no retry can succeed, and the error

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,6 +34,41 @@ const QByteArray ARCHIVE = Line("15/01/2027", "Bollo auto Panda", "-5", "1 anno"
                            Line("31/01/2027", "Affitto", "0", "1 mese") +
                            Line("31/02/2027", "Nulla", "", "") + Line("", "", "", "") +
                            Line("10/01/27", "Caff\xe8 \x80 e <b>biscotti</b> &", "+1", "2 ANNI");
+
+// count records, each its own reminder: "NAME 1", "NAME 2"... on days of 2027.
+QByteArray ArchiveOf(const QByteArray &name, int count)
+{
+    QByteArray archive;
+    for (int n = 1; n <= count; ++n)
+        archive += Line(QDate(2027, 1, 1).addDays(n % 365).toString("dd/MM/yyyy").toLatin1(),
+                        name + " " + QByteArray::number(n), "-5", "1 anno");
+    return archive;
+}
+
+// The summaries of a vdir's events, sorted, and the UIDs its mark lists.
+QStringList SummariesIn(const QString &vdir)
+{
+    QStringList summaries;
+    for (const QString &name : QDir(vdir).entryList({"*.ics"}, QDir::Files)) {
+        const QByteArray event = ReadBytes(vdir + "/" + name);
+        const qsizetype at = event.indexOf("\r\nSUMMARY:") + 10;
+        summaries << QString::fromUtf8(event.mid(at, event.indexOf('\r', at) - at));
+    }
+    summaries.sort();
+    return summaries;
+}
+qsizetype UidsInMark(const QString &vdir)
+{
+    return ReadBytes(vdir + "/.scadiario-vdir").count('\n') - 1;
+}
+QStringList SummariesOf(const QByteArray &name, int count)
+{
+    QStringList summaries;
+    for (int n = 1; n <= count; ++n)
+        summaries << QString::fromLatin1(name) + " " + QString::number(n);
+    summaries.sort();
+    return summaries;
+}
 
 const QString BOLLO = "15/01/2027  Bollo auto Panda  tra 5 giorni (rinnovo: 1 anno)";
 const QString NULLA_PROBLEM =
@@ -68,6 +104,25 @@ struct Launch
     std::function<void()> inChild = {};
     QString standardOutput = {}; // a file, when not read
 };
+
+// systemd's own reading of units, as the user's service manager would load them: what it says of
+// them, nothing when they are right.
+QByteArray SystemdVerify(const QStringList &units)
+{
+    QTemporaryDir runtime;
+    QProcess verify;
+    QStringList env = QProcess::systemEnvironment();
+    env << "XDG_RUNTIME_DIR=" + runtime.path();
+    verify.setEnvironment(env);
+    verify.setProcessChannelMode(QProcess::MergedChannels);
+    verify.start("systemd-analyze", QStringList{"--user", "--man=no", "verify"} + units);
+    if (!verify.waitForFinished(TIME_LIMIT_MS))
+        return "systemd-analyze did not finish";
+    QByteArray said = verify.readAll();
+    if (verify.exitStatus() != QProcess::NormalExit || verify.exitCode() != 0)
+        said += "systemd-analyze ended with status " + QByteArray::number(verify.exitCode());
+    return said;
+}
 
 } // namespace
 
@@ -113,6 +168,13 @@ class TestScadenze : public QObject
         return run;
     }
     QString Archive() const { return dir->filePath("Scadiario.TXT"); }
+    // A file the install put under the prefix, in the library folder of the build's choosing
+    // (lib, or Debian's lib/x86_64-linux-gnu).
+    QString InstalledFile(const QString &name) const
+    {
+        QDirIterator it(prefix.path(), {name}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : prefix.filePath(name);
+    }
 
 private slots:
     void initTestCase()
@@ -505,6 +567,95 @@ private slots:
         QCOMPARE(entries, (QStringList{"Scadiario.TXT", "calendario"}));
     }
 
+    // Two runs at once on two archives and one vdir (a refresh and a run by hand): one waits for
+    // the other, and the folder holds one archive's events, never some of each.
+    void runsAtOnceNeverMix()
+    {
+        QTemporaryDir other;
+        QVERIFY(WriteBytes(Archive(), ArchiveOf("Primo", 60)));
+        QVERIFY(WriteBytes(other.filePath("Scadiario.TXT"), ArchiveOf("Secondo", 70)));
+        const QString vdir = dir->filePath("calendario");
+        const QString ics = dir->filePath("scadenze.ics");
+        for (int round = 0; round < 6; ++round) {
+            QProcess first, second;
+            first.setProgram(program);
+            second.setProgram(program);
+            first.setArguments({"--vdir", vdir, "--ics", ics, dir->path()});
+            second.setArguments({"--ics", ics, "--vdir", vdir, other.path()});
+            first.start();
+            second.start();
+            QVERIFY(first.waitForFinished(TIME_LIMIT_MS));
+            QVERIFY(second.waitForFinished(TIME_LIMIT_MS));
+            QVERIFY2(first.exitCode() == 0, first.readAllStandardError());
+            QVERIFY2(second.exitCode() == 0, second.readAllStandardError());
+            const QStringList summaries = SummariesIn(vdir);
+            QVERIFY2(summaries == SummariesOf("Primo", 60) ||
+                         summaries == SummariesOf("Secondo", 70),
+                     qPrintable(summaries.join(", ")));
+            QCOMPARE(UidsInMark(vdir), summaries.size());
+            // The calendar file is the same archive's.
+            QCOMPARE(
+                ReadBytes(ics).count("SUMMARY:" + summaries.first().section(u' ', 0, 0).toUtf8()),
+                summaries.size());
+        }
+    }
+
+    // A save while the calendars are written: the run writes them again from the archive as saved.
+    // The calendar file goes into a FIFO of a small buffer, which holds the run up once it has read
+    // the archive until the test reads it.
+    void savedDuringTheRun()
+    {
+        QVERIFY(WriteBytes(Archive(), ArchiveOf("Prima", 20)));
+        const QString fifo = dir->filePath("calendario.ics");
+        const QString vdir = dir->filePath("calendario");
+        QCOMPARE(mkfifo(qPrintable(fifo), 0600), 0);
+        const int reader = ::open(qPrintable(fifo), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        QVERIFY(fcntl(reader, F_SETPIPE_SZ, 4096) > 0);
+        QProcess run;
+        run.start(program, {"--ics", fifo, "--vdir", vdir, dir->path()});
+        QVERIFY(run.waitForStarted());
+        QByteArray calendar;
+        char piece[4096];
+        pollfd wait{reader, POLLIN, 0};
+        QVERIFY(poll(&wait, 1, TIME_LIMIT_MS) == 1);
+        // The archive saved as the editor saves it, by renaming a new file over it.
+        QVERIFY(WriteBytes(dir->filePath("nuovo"), ArchiveOf("Dopo", 25)));
+        QVERIFY(::rename(qPrintable(dir->filePath("nuovo")), qPrintable(Archive())) == 0);
+        for (;;) {
+            QVERIFY(poll(&wait, 1, TIME_LIMIT_MS) == 1);
+            const ssize_t got = ::read(reader, piece, sizeof piece);
+            QVERIFY(got >= 0 || errno == EAGAIN);
+            if (got == 0)
+                break;
+            if (got > 0)
+                calendar.append(piece, got);
+        }
+        ::close(reader);
+        QVERIFY(run.waitForFinished(TIME_LIMIT_MS));
+        QVERIFY2(run.exitCode() == 0, run.readAllStandardError());
+        // The FIFO is written once, from the first reading; the vdir again, from the second.
+        QCOMPARE(calendar.count("BEGIN:VCALENDAR"), 1);
+        QCOMPARE(calendar.count("SUMMARY:Prima "), 20);
+        QCOMPARE(SummariesIn(vdir), SummariesOf("Dopo", 25));
+        QCOMPARE(UidsInMark(vdir), 25);
+    }
+
+    // What a run cut short left beside the calendar file is removed, and only that.
+    void removesLeftTemporaryFiles()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QStringList left{"scadenze.ics.0a1b2c.tmp", "scadenze.ics.4242.tmp",
+                               "altro.ics.0a1b2c.tmp", "Scadiario.TXT.0a1b2c.tmp"};
+        for (const QString &name : left)
+            QVERIFY(WriteBytes(dir->filePath(name), "BEGIN:VCALENDAR\r\n"));
+        const Run run = Start({"--date", "10/01/2027", "--ics", "scadenze.ics"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Scadiario.TXT", "Scadiario.TXT.0a1b2c.tmp", "altro.ics.0a1b2c.tmp",
+                              "scadenze.ics", "scadenze.ics.4242.tmp"}));
+    }
+
     void calendarNeverTakesTheArchivesPlace_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -668,6 +819,61 @@ private slots:
         QCOMPARE(ReadBytes(calendar), before);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"scadenze.ics", "Scadiario.TXT"}));
+    }
+
+    // The calendars' refresh as installed, run by hand from another folder: it finds the program
+    // beside it, takes the paths of calendario.conf from the home folder, and passes its status on.
+    void calendarRefreshByHand()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        QVERIFY(QDir(dir->path()).mkpath("config/scadiario"));
+        QVERIFY(WriteBytes(dir->filePath("config/scadiario/calendario.conf"),
+                           "# i miei calendari\nics = Calendari/casa.ics\nvdir = 'cartella #1'\n"));
+        QTemporaryDir elsewhere;
+        QProcess refresh;
+        refresh.setWorkingDirectory(elsewhere.path());
+        QStringList env = QProcess::systemEnvironment();
+        env << "HOME=" + dir->path() << "XDG_CONFIG_HOME=" + dir->filePath("config");
+        refresh.setEnvironment(env);
+        const QString calendario = InstalledFile("scadiario-calendario");
+        refresh.start(calendario);
+        QVERIFY(refresh.waitForFinished(TIME_LIMIT_MS));
+        QCOMPARE(QString(refresh.readAllStandardError()), NULLA_PROBLEM);
+        QCOMPARE(refresh.exitCode(), 0);
+        QCOMPARE(ReadBytes(dir->filePath("Calendari/casa.ics")).count("BEGIN:VEVENT"), 3);
+        QCOMPARE(QDir(dir->filePath("cartella #1")).entryList({"*.ics"}, QDir::Files).size(), 3);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        // A line it cannot take: status 2, with the file and the line.
+        QVERIFY(WriteBytes(dir->filePath("config/scadiario/calendario.conf"),
+                           "ics = ~/a.ics\nics = -\n"));
+        refresh.start(calendario, {"--watch"});
+        QVERIFY(refresh.waitForFinished(TIME_LIMIT_MS));
+        QCOMPARE(QString(refresh.readAllStandardError()),
+                 "scadiario-calendario: " + dir->filePath("config/scadiario/calendario.conf") +
+                     ", riga 2: la chiave ics c'è già alla riga 1\n");
+        QCOMPARE(refresh.exitCode(), 2);
+    }
+
+    // The calendars' units as the user's service manager reads them: refreshed at every save
+    // however close the saves, and never stopped by a count of starts.
+    void calendarUnits()
+    {
+        const QString units = prefix.filePath("lib/systemd/user/");
+        const QString service = ReadBytes(units + "scadiario-calendario.service");
+        const QString path = ReadBytes(units + "scadiario-calendario.path");
+        for (const QString &line :
+             {QString("StartLimitIntervalSec=0"), QString("Type=notify"),
+              QString("TimeoutStartSec=infinity"), QString("WorkingDirectory=%h"),
+              "ExecStart=" + InstalledFile("scadiario-calendario") + " --watch"})
+            QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
+        for (const char *line :
+             {"PathChanged=%h/Scadiario.TXT", "Unit=scadiario-calendario.service",
+              "TriggerLimitIntervalSec=0", "WantedBy=paths.target"})
+            QVERIFY2(path.contains(QString("\n") + line + "\n"), line);
+        QCOMPARE(SystemdVerify(
+                     {units + "scadiario-calendario.service", units + "scadiario-calendario.path"}),
+                 QByteArray());
     }
 
     void notifyWithoutSessionBus()
@@ -903,20 +1109,9 @@ private slots:
              {"OnCalendar=*-*-* 09:00:00", "Persistent=true", "WantedBy=timers.target"})
             QVERIFY2(timer.contains(QString("\n") + line + "\n"), line);
         QVERIFY(!timer.contains("OnStartupSec") && !timer.contains("OnBootSec"));
-        // systemd's own reading of them, as the user's service manager would load them.
-        QTemporaryDir runtime;
-        QProcess verify;
-        QStringList env = QProcess::systemEnvironment();
-        env << "XDG_RUNTIME_DIR=" + runtime.path();
-        verify.setEnvironment(env);
-        verify.setProcessChannelMode(QProcess::MergedChannels);
-        verify.start("systemd-analyze",
-                     {"--user", "--man=no", "verify", units + "scadiario-scadenze.service",
-                      units + "scadiario-scadenze.timer"});
-        QVERIFY(verify.waitForFinished(TIME_LIMIT_MS));
-        const QByteArray said = verify.readAll();
-        QVERIFY2(verify.exitStatus() == QProcess::NormalExit && verify.exitCode() == 0, said);
-        QCOMPARE(said, QByteArray());
+        QCOMPARE(SystemdVerify(
+                     {units + "scadiario-scadenze.service", units + "scadiario-scadenze.timer"}),
+                 QByteArray());
     }
 };
 

@@ -126,6 +126,9 @@ private slots:
     void takesBackItsEvents();
     void createsAMissingFolder();
     void leavesTemporaryFilesAlone();
+    void removesItsLeftTemporaryFiles();
+    void markMakesNoStrangerOurs_data();
+    void markMakesNoStrangerOurs();
     void failsWholeFileByFile_data();
     void failsWholeFileByFile();
 };
@@ -381,6 +384,66 @@ void TestVdir::leavesTemporaryFilesAlone()
              VdirResult::Outcome::Done);
     const std::map<std::string, Seen> after = Look(folder);
     QVERIFY(after == before);
+}
+
+// A run cut short leaves its temporary file (NAME.XXXXXX.tmp) behind: the next run, which holds the
+// folder's lock, removes those of its own files, and only those.
+void TestVdir::removesItsLeftTemporaryFiles()
+{
+    QTemporaryDir dir;
+    const fs::path folder = fs::path(dir.path().toStdString());
+    QCOMPARE(Keep(folder, EventsOf({"a1@scadiario=Bollo"}, STAMP_1)).outcome,
+             VdirResult::Outcome::Done);
+    for (const char *name : {"a1@scadiario.ics.4f2a9c.tmp", "gone@scadiario.ics.000000.tmp",
+                             ".scadiario-vdir.00beef.tmp", "a1@scadiario.ics.4242.tmp",
+                             "a1@scadiario.ics.4F2A9C.tmp", "note.txt.4f2a9c.tmp", "4f2a9c.tmp"})
+        Write(folder / name, "BEGIN:VCAL");
+    QCOMPARE(Keep(folder, EventsOf({"a1@scadiario=Bollo"}, STAMP_2)).outcome,
+             VdirResult::Outcome::Done);
+    QCOMPARE(Names(Look(folder)),
+             (QStringList{QString::fromStdString(MARK), "4f2a9c.tmp", "a1@scadiario.ics",
+                          "a1@scadiario.ics.4242.tmp", "a1@scadiario.ics.4F2A9C.tmp",
+                          "note.txt.4f2a9c.tmp"}));
+}
+
+// A UID added to the mark by hand names no file of another program: only a file the program wrote
+// (its PRODID, a UID of its own) is removed for being listed there.
+void TestVdir::markMakesNoStrangerOurs_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("product");
+    QTest::newRow("another program's event") << "7c1e-42"
+                                             << "-//Telefono//Calendario//IT";
+    QTest::newRow("another program's event, a UID like ours") << "e5@scadiario"
+                                                              << "-//Telefono//Calendario//IT";
+    QTest::newRow("our PRODID, another program's UID") << "7c1e-42"
+                                                       << "-//Scadiario//scadiario-scadenze//IT";
+    QTest::newRow("no PRODID") << "e5@scadiario"
+                               << "";
+}
+
+void TestVdir::markMakesNoStrangerOurs()
+{
+    QFETCH(QString, uid);
+    QFETCH(QString, product);
+    QTemporaryDir dir;
+    const fs::path folder = fs::path(dir.path().toStdString());
+    QCOMPARE(Keep(folder, EventsOf({"a1@scadiario=Bollo"}, STAMP_1)).outcome,
+             VdirResult::Outcome::Done);
+    std::string stranger = EventText(uid.toStdString(), "Dal telefono", STAMP_1);
+    const std::string ours = "PRODID:-//Scadiario//scadiario-scadenze//IT\r\n";
+    const std::string theirs = product.isEmpty() ? "" : "PRODID:" + product.toStdString() + "\r\n";
+    stranger.replace(stranger.find(ours), ours.size(), theirs);
+    Write(folder / "evento.ics", stranger);
+    Write(folder / MARK, MarkOf({"a1@scadiario", uid}));
+    const std::map<std::string, Seen> before = Look(folder, true);
+
+    const VdirResult r = Keep(folder, EventsOf({"a1@scadiario=Bollo nuovo"}, STAMP_2));
+    QCOMPARE(r.outcome, VdirResult::Outcome::Refused);
+    QVERIFY2(r.detail.find("\"evento.ics\", un evento che non viene da questo archivio") !=
+                 std::string::npos,
+             r.detail.c_str());
+    QVERIFY(Look(folder) == before);
 }
 
 // A folder that takes no more (a full disk; a folder the user may not write): status 1, and every

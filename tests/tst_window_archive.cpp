@@ -193,10 +193,19 @@ private slots:
 
     // More records than the table holds: storing would drop those past it, and "Fine" asks again,
     // naming how many; No, the default, keeps the window open and the file as it is.
+    void recordsDroppedAskedAtFine_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("one past the table, the 1000th") << 1000 << "quei 1 record andranno persi";
+        QTest::newRow("four past the table") << 1003 << "quei 4 record andranno persi";
+    }
     void recordsDroppedAskedAtFine()
     {
+        QFETCH(int, lines);
+        QFETCH(QString, named);
         QByteArray many;
-        for (int n = 1; n <= 1003; ++n)
+        for (int n = 1; n <= lines; ++n)
             many += QByteArray::number(n).leftJustified(60) + "\r\n";
         QVERIFY(WriteBytes(Archive(), many));
         boxes->Click(QMessageBox::Ok); // the warning at start
@@ -211,8 +220,7 @@ private slots:
         QTRY_COMPARE(boxes->Pending(), 0);
         QCOMPARE(boxes->seen.size(), 3);
         QCOMPARE(boxes->seen[2].title, "Record non caricati");
-        QVERIFY2(boxes->seen[2].text.contains("quei 4 record andranno persi"),
-                 qPrintable(boxes->seen[2].text));
+        QVERIFY2(boxes->seen[2].text.contains(named), qPrintable(boxes->seen[2].text));
         QCOMPARE(defaultButton, QMessageBox::No);
         QVERIFY(ended->isEmpty());
         QVERIFY(window->isVisible());
@@ -283,6 +291,163 @@ private slots:
         Open();
         QTRY_COMPARE(EndStatus(), 1);
         QCOMPARE(boxes->seen[0].buttonTexts, QStringList{"OK"});
+    }
+
+    // An archive brought from Windows under other capitals. With no Scadiario.TXT the box names
+    // the file and offers to open it, as the default; opened, it is the archive, stored back under
+    // its own name with nothing made beside it. Declined, the program ends and changes nothing.
+    void archiveInOtherCase_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("all small, Return") << "scadiario.txt"
+                                           << "Return";
+        QTest::newRow("all capitals, its access key") << "SCADIARIO.TXT"
+                                                      << "Alt+A";
+        QTest::newRow("mixed, by mouse") << "scadiario.TXT"
+                                         << "click";
+        QTest::newRow("declined by Escape") << "scadiario.txt"
+                                            << "Escape";
+        QTest::newRow("declined by Chiudi") << "scadiario.txt"
+                                            << "Chiudi";
+    }
+    void archiveInOtherCase()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, answer);
+        QVERIFY(WriteBytes(name, A + B));
+        const QString open = "&Apri " + name;
+        QString defaultButton;
+        boxes->Answer([&](QMessageBox *box) {
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QAbstractButton *offered = nullptr;
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == open)
+                    offered = button;
+            if (answer == "click")
+                QTest::mouseClick(offered, Qt::LeftButton);
+            else if (answer == "Chiudi")
+                QTest::mouseClick(box->button(QMessageBox::Close), Qt::LeftButton);
+            else if (answer == "Alt+A")
+                QTest::keyClick(box->focusWidget(), Qt::Key_A, Qt::AltModifier);
+            else
+                MessageBoxes::KeyTo(box, answer == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        Open();
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QCOMPARE(boxes->seen.size(), 1);
+        const MessageBoxes::Seen &offer = boxes->seen[0];
+        QCOMPARE(offer.title, "Scadiario");
+        QCOMPARE(offer.icon, QMessageBox::Question);
+        QCOMPARE(offer.format, Qt::PlainText);
+        for (const QString &said :
+             {"non c'è l'archivio \"Scadiario.TXT\", ma c'è \"" + name + "\"",
+              "\n" + QDir::currentPath() + "\n", "Premete \"Apri " + name + "\""})
+            QVERIFY2(offer.text.contains(said), qPrintable(offer.text));
+        QStringList buttons = offer.buttonTexts;
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({open, "Chiudi"}));
+        QCOMPARE(defaultButton, open);
+        if (answer == "Escape" || answer == "Chiudi") {
+            QTRY_COMPARE(EndStatus(), 1);
+            QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+            QCOMPARE(ReadBytes(name), A + B);
+            return;
+        }
+        QTRY_VERIFY(window->isEnabled());
+        QCOMPARE(EndStatus(), -1);
+        QCOMPARE(Ui().positionBox->text(), " 1/ 2");
+        QCOMPARE(Ui().descriptionBox->text(), "Bollo auto");
+        QCOMPARE(window->focusWidget(), Ui().dateBox);
+        TypeInto(Ui().descriptionBox, "Bollo moto");
+        Finish({QMessageBox::Yes});
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+        QCOMPARE(ReadBytes(name),
+                 "01/01/2027Bollo moto                         -5 1 anno      \r\n" + B);
+    }
+
+    // Two or more files of the archive's name in other capitals, and no Scadiario.TXT: the box
+    // names them all and opens none, since the window cannot tell which is the archive; it makes
+    // no new one either.
+    void archivesInOtherCase()
+    {
+        QVERIFY(WriteBytes("scadiario.txt", A));
+        QVERIFY(WriteBytes("SCADIARIO.TXT", B));
+        boxes->PressKey(Qt::Key_Return);
+        Open();
+        QTRY_COMPARE(EndStatus(), 1);
+        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes->seen[0].buttonTexts, QStringList{"OK"});
+        const QString text = boxes->seen[0].text;
+        for (const QString &said : {QString("ci sono 2 file"),
+                                    QString("\n    SCADIARIO.TXT\n    "
+                                            "scadiario.txt\n"),
+                                    QString("Non ne apro nessuno")})
+            QVERIFY2(text.contains(said), qPrintable(text));
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 QStringList({"SCADIARIO.TXT", "scadiario.txt"}));
+        QCOMPARE(ReadBytes("scadiario.txt"), A);
+        QCOMPARE(ReadBytes("SCADIARIO.TXT"), B);
+    }
+
+    // Opened in other capitals, the file is the one the window checks and stores, whatever comes
+    // or goes beside it; but renamed or copied to Scadiario.TXT, the name the next start opens,
+    // it is stored there.
+    void otherCaseMeanwhile_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("asked"); // the question of a file changed by another program
+        QTest::addColumn<QString>("storedIn");
+        QTest::addColumn<QByteArray>(
+            "beside"); // the other file's bytes at the end, if there is one
+        QTest::newRow("rewritten by another program")
+            << "rewrite" << true << "scadiario.txt" << QByteArray();
+        QTest::newRow("deleted") << "delete" << false << "scadiario.txt" << QByteArray();
+        QTest::newRow("renamed to Scadiario.TXT")
+            << "rename" << false << "Scadiario.TXT" << QByteArray();
+        QTest::newRow("copied to Scadiario.TXT") << "copy" << false << "Scadiario.TXT" << A + B;
+        QTest::newRow("another Scadiario.TXT beside it")
+            << "another" << false << "scadiario.txt" << B;
+    }
+    void otherCaseMeanwhile()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, asked);
+        QFETCH(QString, storedIn);
+        QFETCH(QByteArray, beside);
+        QVERIFY(WriteBytes("scadiario.txt", A + B));
+        boxes->PressKey(Qt::Key_Return);
+        Open();
+        QTRY_VERIFY(window->isEnabled());
+        TypeInto(Ui().descriptionBox, "Bollo moto");
+        if (meanwhile == "rewrite")
+            QVERIFY(WriteBytes("scadiario.txt", B));
+        else if (meanwhile == "delete")
+            QVERIFY(QFile::remove("scadiario.txt"));
+        else if (meanwhile == "rename")
+            QVERIFY(QFile::rename("scadiario.txt", ARCHIVE_FILE_NAME));
+        else if (meanwhile == "copy")
+            QVERIFY(QFile::copy("scadiario.txt", ARCHIVE_FILE_NAME));
+        else
+            QVERIFY(WriteBytes(ARCHIVE_FILE_NAME, B));
+        if (asked)
+            Finish({QMessageBox::Yes, QMessageBox::Yes});
+        else
+            Finish({QMessageBox::Yes});
+        QCOMPARE(EndStatus(), 0);
+        QCOMPARE(boxes->seen.size(), asked ? 3 : 2);
+        if (asked)
+            QVERIFY2(boxes->seen[2].text.contains("ha cambiato il file scadiario.txt."),
+                     qPrintable(boxes->seen[2].text));
+        QCOMPARE(ReadBytes(storedIn),
+                 "01/01/2027Bollo moto                         -5 1 anno      \r\n" + B);
+        const QStringList files = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(files.size(), beside.isEmpty() ? 1 : 2);
+        for (const QString &file : files)
+            if (file != storedIn)
+                QCOMPARE(ReadBytes(file), beside);
     }
 
     // The archive can no longer be read at "Fine" (its mode made 0200 meanwhile): whether another

@@ -1,5 +1,7 @@
 #include "EventFile.h"
 
+#include "CalendarEvent.h"
+
 #include <algorithm>
 
 namespace {
@@ -45,15 +47,12 @@ std::string WithoutStamp(std::string_view text)
     return out;
 }
 
-} // namespace
-
-std::optional<std::string> EventUidOf(std::string_view calendar)
+// Calls each(line) for every logical line of a calendar: its physical lines joined where the next
+// one starts with a blank, without their line ends.
+template <typename Each> void ForEachLine(std::string_view calendar, Each each)
 {
-    std::optional<std::string> uid;
-    int events = 0;
     size_t pos = 0;
     while (pos < calendar.size()) {
-        // One logical line: its physical lines joined where the next one starts with a blank.
         std::string line;
         for (;;) {
             size_t end = calendar.find('\n', pos);
@@ -68,17 +67,45 @@ std::optional<std::string> EventUidOf(std::string_view calendar)
                 break;
             ++pos;
         }
-        if (NamedIgnoringCase(line, "BEGIN") && IsVevent(line.substr(6))) {
-            ++events;
-        } else if (!uid && NamedIgnoringCase(line, "UID")) {
-            const size_t colon = line.find(':');
-            if (colon != std::string::npos && colon + 1 < line.size())
-                uid = line.substr(colon + 1);
-        }
+        each(line);
     }
+}
+
+// The value of a property line, after its parameters; nothing when it has none.
+std::optional<std::string> ValueOf(const std::string &line)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || colon + 1 >= line.size())
+        return std::nullopt;
+    return line.substr(colon + 1);
+}
+
+} // namespace
+
+std::optional<std::string> EventUidOf(std::string_view calendar)
+{
+    std::optional<std::string> uid;
+    int events = 0;
+    ForEachLine(calendar, [&](const std::string &line) {
+        if (NamedIgnoringCase(line, "BEGIN") && IsVevent(line.substr(6)))
+            ++events;
+        else if (!uid && NamedIgnoringCase(line, "UID"))
+            uid = ValueOf(line);
+    });
     if (events != 1)
         return std::nullopt;
     return uid;
+}
+
+bool WrittenByScadiario(std::string_view calendar)
+{
+    std::optional<std::string> product;
+    ForEachLine(calendar, [&](const std::string &line) {
+        if (!product && NamedIgnoringCase(line, "PRODID"))
+            product = ValueOf(line);
+    });
+    const std::optional<std::string> uid = EventUidOf(calendar);
+    return product == CALENDAR_PRODUCT_ID && uid && uid->ends_with(EVENT_UID_DOMAIN);
 }
 
 bool SameEvent(std::string_view a, std::string_view b)

@@ -10,6 +10,10 @@
 // parameters.
 std::optional<std::string> EventUidOf(std::string_view calendar);
 
+// Whether a calendar file holds what the program writes: one event with one of its own UIDs, in a
+// calendar with its PRODID. Another program's event is never that, whatever a list of UIDs says.
+bool WrittenByScadiario(std::string_view calendar);
+
 // Whether two calendar files hold the same event: the same bytes but for their DTSTAMP lines, the
 // moment of the export, which alone differs from one run to the next.
 bool SameEvent(std::string_view a, std::string_view b);

@@ -71,7 +71,15 @@ struct Found
     bool marked = false;
     std::set<std::string> owned;                        // the UIDs listed in the mark
     std::map<std::string, std::vector<EventFile>> ours; // UID -> its files
+    std::vector<std::string> leftTemporaries;           // of our files, by runs cut short
 };
+
+// A temporary file of one of our files (an event or the mark) that ReplaceFileContents names.
+bool IsOurTemporary(std::string_view name)
+{
+    const std::optional<std::string_view> of = TemporaryFileOf(name);
+    return of && (of->ends_with(".ics") || *of == OWNED_EVENTS_FILE_NAME);
+}
 
 VdirResult ReadMark(const std::string &folder, Found *found)
 {
@@ -96,15 +104,18 @@ VdirResult ReadMark(const std::string &folder, Found *found)
     return Foreign(folder, OWNED_EVENTS_FILE_NAME, "che non è un elenco di eventi");
 }
 
-// Every entry of the folder but the mark and temporary files must be an event of ours: one listed
-// in the mark, or one of the events to keep (the same event brought back by a sync, or the copy
-// of an earlier export).
+// Every entry of the folder but the mark and temporary files must be an event of ours: one of the
+// events to keep (the same event brought back by a sync, or the copy of an earlier export), or
+// one listed in the mark that the program wrote; the mark alone makes no other program's file
+// ours.
 VdirResult ReadFolder(const std::string &folder, const std::map<std::string, std::string> &wanted,
                       Found *found)
 {
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
+        if (IsOurTemporary(name))
+            found->leftTemporaries.push_back(name);
         if (name == OWNED_EVENTS_FILE_NAME || name.ends_with(".tmp"))
             continue;
         if (!name.ends_with(".ics"))
@@ -123,7 +134,9 @@ VdirResult ReadFolder(const std::string &folder, const std::map<std::string, std
                           SystemErrorText(file.errorNumber) + ")");
         }
         const std::optional<std::string> uid = EventUidOf(file.bytes);
-        if (!uid || (!found->owned.contains(*uid) && !wanted.contains(*uid)))
+        const bool ours = uid && (wanted.contains(*uid) ||
+                                  (found->owned.contains(*uid) && WrittenByScadiario(file.bytes)));
+        if (!ours)
             return Foreign(folder, name, "un evento che non viene da questo archivio");
         found->ours[*uid].push_back({name, file.bytes});
     }
@@ -238,6 +251,14 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
     if (VdirResult r = ReadFolder(folder, wanted, &found); !Ok(r))
         return r;
     Plan plan = PlanOf(found, wanted);
+    for (const std::string &name : found.leftTemporaries) {
+        const std::string path = folder + "/" + name;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            const int error = errno;
+            return Failed("non riesco a togliere il file temporaneo " + Quoted(path) + " (" +
+                          SystemErrorText(error) + ")");
+        }
+    }
 
     // The mark lists every event before its file is written, and lets go of one only after its
     // file is gone: whatever stops the run, the next one knows all of its files.

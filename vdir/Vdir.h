@@ -22,4 +22,6 @@ struct VdirResult
 // removes its file, an unchanged one (judged without its DTSTAMP) is left alone. It touches only
 // the files it made, which it knows by their UIDs: the events it wrote before are listed in a
 // hidden file of its own, and any other event, file or folder makes it refuse the whole folder.
+// The temporary files of its own that runs cut short left are removed: the caller holds the lock
+// of the folder that holds the vdir (FolderLocks), so that no other run is writing there.
 VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> &events);

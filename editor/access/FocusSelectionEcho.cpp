@@ -9,6 +9,7 @@ namespace {
 
 QAccessible::UpdateHandler passOn = nullptr;
 QPointer<QObject> announcedFocus;
+QObject *quietCaret = nullptr;
 
 void Filter(QAccessibleEvent *event);
 
@@ -30,7 +31,7 @@ bool IsFocusEcho(const QAccessibleEvent *event)
     QObject *box = event->object();
     if (!qobject_cast<QLineEdit *>(box))
         return false;
-    return box != QApplication::focusWidget() || box != announcedFocus;
+    return box == quietCaret || box != QApplication::focusWidget() || box != announcedFocus;
 }
 
 void Filter(QAccessibleEvent *event)
@@ -47,4 +48,11 @@ void Filter(QAccessibleEvent *event)
 void QuietFocusSelections()
 {
     passOn = QAccessible::installUpdateHandler(Filter);
+}
+
+void WithQuietCaret(QLineEdit *box, const std::function<void()> &change)
+{
+    quietCaret = box;
+    change();
+    quietCaret = nullptr;
 }

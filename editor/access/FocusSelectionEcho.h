@@ -6,3 +6,12 @@
 // call on, a box's selection and caret reach screen readers only while it holds the focus and its
 // focus has been announced. Called once.
 void QuietFocusSelections();
+
+#include <functional>
+
+class QLineEdit;
+
+// Runs change with the caret and the selection of box kept from screen readers: for a text the
+// program puts into the box with the focus, which is read out as it changes, and selects so that
+// typing replaces it; the caret's move would have it read again.
+void WithQuietCaret(QLineEdit *box, const std::function<void()> &change);

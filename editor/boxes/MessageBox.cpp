@@ -31,6 +31,18 @@ protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 
+// A box that tells something, its buttons in place: shown until it is answered. Returns whether
+// the answer was the button offered.
+bool Answered(QMessageBox &box, const QPushButton *offered)
+{
+    box.setTextFormat(Qt::PlainText);
+    new DeliberateAnswer(&box);
+    ClickAtOnceOnAccessKeys(&box);
+    ShowWholeTitle(box);
+    box.exec();
+    return offered && box.clickedButton() == offered;
+}
+
 } // namespace
 
 namespace MessageBox {
@@ -48,15 +60,19 @@ bool Ask(QWidget *parent, const QString &prompt, const char *title,
 bool Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text, const char *offer)
 {
     QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
     QPushButton *offered = offer ? box.addButton(offer, QMessageBox::AcceptRole) : nullptr;
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    new DeliberateAnswer(&box);
-    ClickAtOnceOnAccessKeys(&box);
-    ShowWholeTitle(box);
-    box.exec();
-    return offered && box.clickedButton() == offered;
+    return Answered(box, offered);
+}
+
+bool Offer(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &offer)
+{
+    QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Close, parent);
+    QPushButton *offered = box.addButton(offer, QMessageBox::AcceptRole);
+    box.setDefaultButton(offered);
+    box.setEscapeButton(QMessageBox::Close);
+    return Answered(box, offered);
 }
 
 } // namespace MessageBox

@@ -21,4 +21,8 @@ bool Ask(QWidget *parent, const QString &prompt, const char *title,
 bool Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text,
           const char *offer = nullptr);
 
+// Offers one thing to do, as the default: Return takes it, and "Chiudi", Escape or the box's close
+// button decline it. Returns whether it was taken.
+bool Offer(QWidget *parent, QMessageBox::Icon icon, const QString &text, const QString &offer);
+
 } // namespace MessageBox

@@ -44,14 +44,15 @@ QString QuestionOfTexts(const char *wrong, const QList<Text> &texts, Change chan
 
 namespace Messages {
 
-QString LoadFailed(const FileError &error, const QString &folder)
+QString LoadFailed(const FileError &error, const QString &folder, const QString &name)
 {
     const QString failed = QStringLiteral("Non riesco ad aprire l'archivio \"%1\" nella cartella\n"
                                           "%2\n\n%3")
-                               .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, Described(error));
-    // Only where there is no file: an empty one made in place of an archive would replace it.
+                               .arg(name, folder, Described(error));
+    // Only where there is no file: an empty one made in place of an archive would replace it. A
+    // file found in other capitals that is gone meanwhile is no place for a new archive either.
     const bool folderThere = error.refusedWhatIsThere() && error.kind == FileKind::Folder;
-    if (!error.nothingThere() && !folderThere)
+    if ((!error.nothingThere() && !folderThere) || name != QLatin1String(ARCHIVE_FILE_NAME))
         return failed;
     if (folderThere)
         return failed + QStringLiteral("\n\nPer iniziare un nuovo archivio, create in questa "
@@ -72,7 +73,7 @@ QString RecordsLeftOut(qsizetype count)
         .arg(count);
 }
 
-QString SaveFailed(const FileError &error, const QString &folder)
+QString SaveFailed(const FileError &error, const QString &folder, const QString &name)
 {
     // The program's folder is gone for good: a new one of the same name is not the one it is in.
     if (error.folderGone)
@@ -81,11 +82,55 @@ QString SaveFailed(const FileError &error, const QString &folder)
                               "spostata mentre il programma era aperto.\n\n"
                               "I dati di questa finestra non si possono più memorizzare: "
                               "chiudendo la finestra le modifiche andranno perse.")
-            .arg(QLatin1String(ARCHIVE_FILE_NAME));
+            .arg(name);
     return QStringLiteral("Non riesco a memorizzare i dati in \"%1\" nella cartella\n%2\n\n%3\n\n"
                           "Le modifiche non sono perse: sono ancora qui. Rimuovete la causa e "
                           "premete di nuovo \"Fine\", oppure chiudete la finestra per rinunciare.")
-        .arg(QLatin1String(ARCHIVE_FILE_NAME), folder, Described(error));
+        .arg(name, folder, Described(error));
+}
+
+QString ChangedMeanwhile(const QString &name)
+{
+    return QStringLiteral("Dopo l'apertura un altro programma ha cambiato il file %1.\n\n"
+                          "Lo sostituisco con i dati di questa finestra ? ")
+        .arg(name);
+}
+
+QString UnreadableMeanwhile(const QString &name)
+{
+    return QStringLiteral("Il file %1 non si può leggere: non so se dopo l'apertura un altro "
+                          "programma l'abbia cambiato.\n\n"
+                          "Lo sostituisco con i dati di questa finestra ? ")
+        .arg(name);
+}
+
+QString ArchiveInOtherCase(const QString &name, const QString &folder)
+{
+    return QStringLiteral("Nella cartella\n%2\nnon c'è l'archivio \"%3\", ma c'è \"%1\": lo "
+                          "stesso nome, scritto con altre maiuscole e minuscole (come può averlo "
+                          "lasciato Windows, che non le distingue).\n\n"
+                          "Premete \"Apri %1\" per aprirlo: i dati saranno memorizzati di nuovo "
+                          "in \"%1\". Le scadenze e i calendari di scadiario-scadenze cercano "
+                          "invece solo \"%3\": per loro, rinominatelo così.")
+        .arg(name, folder, QLatin1String(ARCHIVE_FILE_NAME));
+}
+
+QString OpenArchiveInOtherCase(const QString &name)
+{
+    return QStringLiteral("&Apri %1").arg(name);
+}
+
+QString ArchivesInOtherCase(const QStringList &names, const QString &folder)
+{
+    QString list;
+    for (const QString &name : names)
+        list += QStringLiteral("\n    %1").arg(name);
+    return QStringLiteral("Non riesco ad aprire l'archivio \"%3\" nella cartella\n%2\n\n"
+                          "Il file non esiste, ma ci sono %1 file con lo stesso nome scritto con "
+                          "altre maiuscole e minuscole:%4\n\n"
+                          "Non ne apro nessuno: non so quale sia l'archivio. Rinominate quello "
+                          "giusto in \"%3\" e riavviate il programma.")
+        .arg(QString::number(names.size()), folder, QLatin1String(ARCHIVE_FILE_NAME), list);
 }
 
 QString ArchiveFull()
@@ -139,6 +184,23 @@ QString CreateFailed(const FileError &error, const QString &folder)
 QString NothingToDelete()
 {
     return QStringLiteral("Non c'è nessun record da annullare.");
+}
+
+QString NoSuchRecord(const RecordAsked &asked, qsizetype count)
+{
+    // A long paste is named by its start: the box is a short message.
+    constexpr qsizetype NAMED = 20;
+    const QString written = asked.written.size() > NAMED
+                                ? asked.written.left(NAMED) + QStringLiteral("…")
+                                : asked.written;
+    const QString wrong = asked.kind == RecordAsked::Number
+                              ? QStringLiteral("Non c'è il record %1").arg(written)
+                              : QStringLiteral("\"%1\" non è il numero di un record").arg(written);
+    const QString records = count < 1 ? QStringLiteral("l'archivio non ha ancora nessun record")
+                            : count == 1
+                                ? QStringLiteral("l'archivio ha solo il record 1")
+                                : QStringLiteral("scrivete un numero da 1 a %1").arg(count);
+    return wrong + QStringLiteral(": ") + records + QLatin1Char('.');
 }
 
 } // namespace Messages

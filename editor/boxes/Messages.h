@@ -2,6 +2,7 @@
 
 #include "ArchiveFile.h"
 #include "FieldWidth.h"
+#include "RecordNumber.h"
 #include "Unstorable.h"
 
 #include <QString>
@@ -16,15 +17,6 @@ inline constexpr char STORE_TITLE[] = "Termina il programma";
 
 inline constexpr char PROGRAM_TITLE[] = "Scadiario";
 
-// Asked at "Fine", after Yes, when another program has changed the file since it was loaded.
-inline constexpr char OVERWRITE_PROMPT[] =
-    "Dopo l'apertura un altro programma ha cambiato il file Scadiario.TXT.\n\n"
-    "Lo sostituisco con i dati di questa finestra ? ";
-// The same, when the file can no longer be read.
-inline constexpr char UNREADABLE_PROMPT[] =
-    "Il file Scadiario.TXT non si può leggere: non so se dopo l'apertura un altro programma "
-    "l'abbia cambiato.\n\n"
-    "Lo sostituisco con i dati di questa finestra ? ";
 inline constexpr char OVERWRITE_TITLE[] = "Archivio cambiato";
 // Asked at "Fine", after Yes, when storing would cut texts or leave out records; No, the default,
 // keeps the window open.
@@ -37,14 +29,29 @@ inline constexpr char CREATE_ARCHIVE[] = "&Crea un nuovo archivio";
 // In the four fields while no record is on show.
 inline constexpr char NO_RECORD_PLACEHOLDER[] = "Premete \"Aggiungi\" per un nuovo record";
 
-QString LoadFailed(const FileError &error, const QString &folder);
+// Each names the archive by the file the window opened: Scadiario.TXT, or the one found with its
+// name in other capitals.
+QString LoadFailed(const FileError &error, const QString &folder,
+                   const QString &name = ARCHIVE_FILE_NAME);
 QString RecordsLeftOut(qsizetype count);
-QString SaveFailed(const FileError &error, const QString &folder);
+QString SaveFailed(const FileError &error, const QString &folder,
+                   const QString &name = ARCHIVE_FILE_NAME);
+// Asked at "Fine", after Yes, when another program has changed the file since it was loaded, or
+// the file can no longer be read; titled OVERWRITE_TITLE.
+QString ChangedMeanwhile(const QString &name);
+QString UnreadableMeanwhile(const QString &name);
+// No Scadiario.TXT, but one file of that name in other capitals, offered to open; or more than
+// one, and none is opened.
+QString ArchiveInOtherCase(const QString &name, const QString &folder);
+QString OpenArchiveInOtherCase(const QString &name); // the button, "&Apri scadiario.txt"
+QString ArchivesInOtherCase(const QStringList &names, const QString &folder);
 QString ArchiveFull();
 QString TextsCut(const QList<TextToCut> &texts);
 QString UnstorableTexts(const QList<UnstorableText> &texts);
 QString RecordsDropped(qsizetype count);
 QString CreateFailed(const FileError &error, const QString &folder);
 QString NothingToDelete();
+// Return in "Record :" on what names no record of the count there are.
+QString NoSuchRecord(const RecordAsked &asked, qsizetype count);
 
 } // namespace Messages

@@ -6,17 +6,21 @@
 #include "ArchiveFile.h"
 #include "FieldMarks.h"
 #include "FieldWidth.h"
+#include "FocusSelectionEcho.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "OtherCase.h"
 #include "Padding.h"
 #include "Placement.h"
 #include "RecordAnnouncement.h"
+#include "RecordNumber.h"
 #include "SingleLine.h"
 #include "Utf16.h"
 #include "WindowColours.h"
 
 #include <QDir>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -44,6 +48,8 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
     connect(ui.previousButton, &QPushButton::clicked, this, &ArchiveWindow::onPrevious);
     connect(ui.addButton, &QPushButton::clicked, this, &ArchiveWindow::onAdd);
     connect(ui.deleteButton, &QPushButton::clicked, this, &ArchiveWindow::onDelete);
+    connect(ui.positionBox, &QLineEdit::returnPressed, this, &ArchiveWindow::onRecordAsked);
+    ui.positionBox->installEventFilter(this);
 
     ui.dateBox->setFocus();
 }
@@ -63,6 +69,33 @@ void ArchiveWindow::changeEvent(QEvent *event)
         loadArchiveOnce();
 }
 
+// The keys for getting around the records: no field and no button uses them, so they come here
+// from whichever has the focus. Home and End, with Shift or without, stay the field's.
+void ArchiveWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::MoveToNextPage))
+        onNext();
+    else if (event->matches(QKeySequence::MoveToPreviousPage))
+        onPrevious();
+    else if (event->matches(QKeySequence::MoveToStartOfDocument))
+        showRecordAt(1);
+    else if (event->matches(QKeySequence::MoveToEndOfDocument))
+        showRecordAt(table.Count());
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// A number typed into "Record :" and left without Return asks for nothing: the box shows again
+// where the record on show stands. Not while a menu of the box is open, which may paste into it.
+bool ArchiveWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.positionBox && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+        ui.positionBox->setText(positionText());
+    return QWidget::eventFilter(watched, event);
+}
+
 void ArchiveWindow::loadArchiveOnce()
 {
     if (loadStarted)
@@ -73,7 +106,7 @@ void ArchiveWindow::loadArchiveOnce()
 
 void ArchiveWindow::loadArchive()
 {
-    const LoadResult loaded = LoadArchive(table);
+    const LoadResult loaded = LoadArchive(table, archivePath);
     if (loaded.error.failed())
         return failToLoad(loaded.error);
     loadedBytes = loaded.fingerprint;
@@ -89,8 +122,14 @@ void ArchiveWindow::loadArchive()
 void ArchiveWindow::failToLoad(const FileError &error)
 {
     setEnabled(false);
-    const bool canCreate = error.nothingThere();
-    afterShowing([this, canCreate, text = Messages::LoadFailed(error, QDir::currentPath())] {
+    // Where there is no archive, a file that is the archive but for its capitals is offered before
+    // a new, empty one.
+    const bool canCreate = error.nothingThere() && archivePath == ARCHIVE_FILE_NAME;
+    if (const auto others = canCreate ? ArchiveInOtherCase() : std::vector<std::string>();
+        !others.empty())
+        return afterShowing([this, others] { offerArchiveInOtherCase(others); });
+    const QString text = Messages::LoadFailed(error, QDir::currentPath(), archiveName());
+    afterShowing([this, canCreate, text] {
         if (!MessageBox::Tell(this, QMessageBox::Critical, text,
                               canCreate ? Messages::CREATE_ARCHIVE : nullptr))
             return endProgram(1);
@@ -103,6 +142,33 @@ void ArchiveWindow::failToLoad(const FileError &error)
         loadArchive();
         ui.addButton->setFocus();
     });
+}
+
+// One such file is opened if the user says so, and then it is the archive, stored under its own
+// name; of two or more none is opened, since the window cannot tell which is the archive.
+void ArchiveWindow::offerArchiveInOtherCase(const std::vector<std::string> &names)
+{
+    QStringList named;
+    for (const std::string &name : names)
+        named << QString::fromStdString(name);
+    if (named.size() > 1) {
+        MessageBox::Tell(this, QMessageBox::Critical,
+                         Messages::ArchivesInOtherCase(named, QDir::currentPath()));
+        return endProgram(1);
+    }
+    if (!MessageBox::Offer(this, QMessageBox::Question,
+                           Messages::ArchiveInOtherCase(named.first(), QDir::currentPath()),
+                           Messages::OpenArchiveInOtherCase(named.first())))
+        return endProgram(1);
+    archivePath = names.front();
+    setEnabled(true);
+    loadArchive();
+    ui.dateBox->setFocus();
+}
+
+QString ArchiveWindow::archiveName() const
+{
+    return QString::fromStdString(archivePath);
 }
 
 // A box asked for while the window is being shown opens once that showing is done, so that a window
@@ -128,6 +194,16 @@ void ArchiveWindow::showRecord()
     }
     ui.positionBox->setText(positionText());
     AnnounceRecord(this, {ui.positionBox->text(), ui.dateBox->text(), ui.descriptionBox->text()});
+}
+
+// The record of that number, or the nearest there is.
+void ArchiveWindow::showRecordAt(qint16 record)
+{
+    while (table.Current() < record && table.Current() < table.Count())
+        table.MoveNext();
+    while (table.Current() > record && table.Current() > 1)
+        table.MovePrevious();
+    showRecord();
 }
 
 QString ArchiveWindow::positionText() const
@@ -170,6 +246,25 @@ void ArchiveWindow::onAdd()
         MessageBox::Tell(this, QMessageBox::Information, Messages::ArchiveFull());
 }
 
+// The text stays selected, so that the number of another record replaces it; a screen reader
+// hears the new position once, as it comes, and then the record shown.
+void ArchiveWindow::onRecordAsked()
+{
+    const RecordAsked asked = ReadRecordAsked(ui.positionBox->text());
+    if (asked.kind == RecordAsked::Number && asked.number >= 1 && asked.number <= table.Count()) {
+        WithQuietCaret(ui.positionBox, [this, &asked] {
+            showRecordAt(qint16(asked.number));
+            ui.positionBox->selectAll();
+        });
+        return;
+    }
+    ui.positionBox->setText(positionText());
+    ui.positionBox->selectAll();
+    if (asked.kind != RecordAsked::Nothing)
+        MessageBox::Tell(this, QMessageBox::Information,
+                         Messages::NoSuchRecord(asked, table.Count()));
+}
+
 void ArchiveWindow::onDelete()
 {
     if (table.Count() < 1)
@@ -194,15 +289,22 @@ bool ArchiveWindow::storeArchive()
     if (recordsLeftOut > 0 && !MessageBox::Ask(this, Messages::RecordsDropped(recordsLeftOut),
                                                Messages::RECORDS_DROPPED_TITLE, QMessageBox::No))
         return false;
-    if (StateSince(loadedBytes) == ArchiveState::Changed &&
-        !MessageBox::Ask(
-            this, ArchiveReadable() ? Messages::OVERWRITE_PROMPT : Messages::UNREADABLE_PROMPT,
-            Messages::OVERWRITE_TITLE, QMessageBox::No))
+    // The file opened in other capitals, renamed or copied meanwhile to the archive's own name (as
+    // the box that opened it advised): stored there, in the file the next start opens.
+    if (archivePath != ARCHIVE_FILE_NAME &&
+        StateSince(loadedBytes, ARCHIVE_FILE_NAME) == ArchiveState::Unchanged)
+        archivePath = ARCHIVE_FILE_NAME;
+    if (StateSince(loadedBytes, archivePath) == ArchiveState::Changed &&
+        !MessageBox::Ask(this,
+                         ArchiveReadable(archivePath)
+                             ? Messages::ChangedMeanwhile(archiveName())
+                             : Messages::UnreadableMeanwhile(archiveName()),
+                         Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
-    const FileError failed = SaveArchive(table);
+    const FileError failed = SaveArchive(table, archivePath);
     if (failed.failed())
         MessageBox::Tell(this, QMessageBox::Critical,
-                         Messages::SaveFailed(failed, QDir::currentPath()));
+                         Messages::SaveFailed(failed, QDir::currentPath(), archiveName()));
     return !failed.failed();
 }
 
@@ -230,11 +332,7 @@ bool ArchiveWindow::showToCorrect(const UnstorableText &text)
 
 QLineEdit *ArchiveWindow::showField(qint16 record, Column column)
 {
-    while (table.Current() < record && table.Current() < table.Count())
-        table.MoveNext();
-    while (table.Current() > record && table.Current() > 1)
-        table.MovePrevious();
-    showRecord();
+    showRecordAt(record);
     QLineEdit *const field = ui.Fields()[int(column)];
     field->setFocus();
     return field;

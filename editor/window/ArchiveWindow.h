@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // The program's one window: the fields of the record on show, and the five record commands.
 class ArchiveWindow : public QWidget
@@ -29,12 +31,17 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadArchiveOnce();
     void loadArchive();
     void failToLoad(const FileError &error);
+    void offerArchiveInOtherCase(const std::vector<std::string> &names);
+    QString archiveName() const;
     void showRecord();
+    void showRecordAt(qint16 record);
     QString positionText() const;
 
     void storeField(Column column, const QString &text);
@@ -44,6 +51,7 @@ private:
     void onPrevious();
     void onAdd();
     void onDelete();
+    void onRecordAsked();
 
     void afterShowing(std::function<void()> action);
     bool storeArchive();
@@ -53,6 +61,9 @@ private:
     void endProgram(int status);
 
     RecordTable table;
+    // The one file the window loads, checks and stores: Scadiario.TXT, or the file of that name
+    // in other capitals that the user chose to open instead.
+    std::string archivePath = ARCHIVE_FILE_NAME;
     ArchiveFingerprint loadedBytes; // the file as it was loaded, to tell another program's change
     qsizetype recordsLeftOut = 0;   // past the table's room: storing drops them
     bool loadStarted = false;       // the first showing or activation has loaded the archive

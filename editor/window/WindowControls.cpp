@@ -77,6 +77,10 @@ constexpr std::pair<QPushButton * WindowControls::*, const char *> SPOKEN_NAMES[
     {&WindowControls::nextButton, "Record successivo"},
 };
 
+// "Record :" takes the number of a record to show: said to a screen reader as the field's
+// description, and shown as its tooltip.
+constexpr char RECORD_HINT[] = "Scrivete il numero di un record e premete Invio per mostrarlo.";
+
 // The hint beside a field, read as the field's description: the label itself is tied to nothing.
 constexpr std::pair<const char *, QLineEdit * WindowControls::*> HINTS[] = {
     {"Label8", &WindowControls::noticeBox},
@@ -203,6 +207,8 @@ WindowControls BuildWindowControls(QWidget *window)
     }
     for (const auto &[role, spoken] : SPOKEN_NAMES)
         (controls.*role)->setAccessibleName(spoken);
+    controls.positionBox->setAccessibleDescription(RECORD_HINT);
+    controls.positionBox->setToolTip(RECORD_HINT);
     for (const auto &[label, role] : HINTS)
         (controls.*role)
             ->setAccessibleDescription(static_cast<QLabel *>(made.at(label))->text().simplified());

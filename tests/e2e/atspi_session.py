@@ -3,9 +3,10 @@
 Usage: atspi_session.py EXPECTED_FIELDS_JSON NEW_DESCRIPTION
 
 Waits for the window, checks that the fields and the record indicator show what EXPECTED_FIELDS
-gives (accessible name -> text), types a character the archive lacks into "Descrizione" and
-checks that its description says so, types NEW_DESCRIPTION there, presses "Fine", checks the
-question box and answers Yes. Prints what went wrong and exits 1 on any failure.
+gives (accessible name -> text) and that the indicator says it takes a record's number, types a
+character the archive lacks into "Descrizione" and checks that its description says so, types
+NEW_DESCRIPTION there, presses "Fine", checks the question box and answers Yes. Prints what went
+wrong and exits 1 on any failure.
 """
 
 import json
@@ -17,6 +18,8 @@ CAPTION = "Scadiario   by Valtrenza  "
 STORE_TITLE = "Termina il programma"
 YES = ("Yes", "Sì")  # Qt's own text, or its Italian translation
 UNSTORABLE = "Carattere che l'archivio non ha: \u0151, sarà memorizzato come \"?\"."
+# What "Record :" takes, told to a screen reader.
+RECORD_HINT = "Scrivete il numero di un record e premete Invio per mostrarlo."
 
 
 def fail(message):
@@ -76,6 +79,8 @@ def main():
     # The record is on show once the indicator no longer holds its design text.
     record = await_shown(lambda: named(window, "text", ["Record"]), "record indicator")
     await_shown(lambda: text_of(record) != "Text5", "record shown")
+    if record.description != RECORD_HINT:
+        fail("Record is described as %r, expected %r" % (record.description, RECORD_HINT))
     for name, text in expected.items():
         field = named(window, "text", [name])
         if field is None:

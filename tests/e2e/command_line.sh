@@ -28,7 +28,11 @@ for help in --help -h; do
     grep -q -- '--version' "$work/out" || fail "$help: --version not described"
     for status_line in '  0  terminato con "Fine" o chiudendo la finestra' \
         "  1  l'archivio non si può leggere, e non ne è stato creato uno nuovo" \
-        '  2  un argomento rifiutato'; do
+        '  2  un argomento rifiutato' \
+        '  PagGiù, PagSu           il record successivo e il precedente' \
+        "  Ctrl+Inizio, Ctrl+Fine  il primo record e l'ultimo" \
+        '  un numero in "Record :" e Invio' \
+        '                          il record di quel numero'; do
         grep -qxF -- "$status_line" "$work/out" || fail "$help: no line '$status_line'"
     done
     [ ! -s "$work/err" ] || fail "$help wrote to standard error: $(cat "$work/err")"
@@ -53,6 +57,13 @@ done
 run "$program" -platform offscreen -style=fusion --bogus
 [ "$status" -eq 2 ] || fail "--bogus after Qt's options: status $status, expected 2"
 grep -qF -- "--bogus" "$work/err" || fail "--bogus after Qt's options: $(cat "$work/err")"
+
+# One option that only Qt's X11 platform takes: on another platform Qt leaves it, the one argument
+# left over, and the program refuses it once Qt has started (not refused, it would wait at its box).
+run timeout 20 "$program" -platform offscreen -sync
+[ "$status" -eq 2 ] || fail "-sync left over by Qt: status $status, expected 2"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "-sync left over by Qt: not one line: $(cat "$work/err")"
+grep -qF -- "-sync" "$work/err" || fail "-sync left over by Qt: $(cat "$work/err")"
 
 # Qt's options are Qt's: the program starts (and waits at its box for the missing archive).
 for options in "-platform offscreen -style fusion" "--platform offscreen -style=fusion -reverse"; do

@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\{", re.DOTALL)
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?\[?\{", re.DOTALL)
 QUIET = 1.0  # seconds without a new utterance that end a step
 PATIENCE = 30  # seconds to wait for what a step expects
 
@@ -104,6 +104,8 @@ def whole(value):
 # The hints beside the notice and the renewal, read as the fields' descriptions.
 NOTICE_HINT = r"^es\. -5 \(preavviso 5 gg\) 0 \(stesso giorno\) \+1\(il giorno dopo\)"
 RENEWAL_HINT = r"^es\. 5 anni, 1 anno, 6 mesi, 4 settimane, 15 giorni, ecc\."
+# What "Record :" takes, read as its description.
+RECORD_HINT = r"^Scrivete il numero di un record e premete Invio per mostrarlo\."
 # The marks of a field's text, as the window announces them when they appear.
 PAST_WIDTH_MARK = ("Testo troppo lungo: l'archivio conserva 10 caratteri, l'ultimo carattere "
                    "non sarà memorizzato.")
@@ -159,13 +161,22 @@ PHASES = {
         *word_keys("Preavviso", "15"),
         field("Rinnovo", "Rinnovo di :", "1 anno", RENEWAL_HINT),
         *word_keys("Rinnovo", "anno"),
+        # The keys that get around, from a field: each record they show, told once.
+        record("Page Down in Rinnovo di", ["Next"], "2/ 12", "31/01/2027", "Canone TV"),
+        record("Ctrl+End in Rinnovo di", ["ctrl+End"], "12/ 12", "31/12/2027", "Tassa rifiuti"),
+        record("Ctrl+Home in Rinnovo di", ["ctrl+Home"], "1/ 12", "15/01/2027",
+               "Bollo auto Panda"),
         Step("Fine", ["Tab"], [("Fine", r"^Fine ", 1)], ECHOES),
         Step("+", ["Tab"], [("Record successivo", r"^Record successivo ", 1)]),
         record("Space on +", ["space"], "2/ 12", "31/01/2027", "Canone TV"),
         Step("-", ["Tab"], [("Record precedente", r"^Record precedente ", 1)]),
         record("Space on -", ["space"], "1/ 12", "15/01/2027", "Bollo auto Panda"),
-        field("Record", "Record :", " 1/ 12"),
+        field("Record", "Record :", " 1/ 12", RECORD_HINT),
         *word_keys("Record", "12"),
+        # A record's number and Return: the new position once, as it comes, then the record.
+        Step("7 and Return in Record", ["ctrl+a", "7", "Return"], [
+            ("position", whole(" 7/ 12"), 1),
+            ("record", re.escape("7/ 12, 01/06/2027, Scadenza 06") + r"\.?$", 1)], ECHOES),
         record("Alt+A", ["alt+a"], "13/ 13"),
         # A mark is spoken when it appears, typed or pasted, and not again at the keys after it.
         Step("Data past its width", ["type:01/01/20277"], [

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed program under a real Wayland compositor (weston, headless), read and driven through
-# AT-SPI, under Qt's GTK platform theme set to GTK's dark Adwaita: record 1 is on show, a character
-# the archive lacks is said in the field's description, an edit and "Fine" with Yes store the
-# archive byte for byte, and the question box asks the compositor to keep it on the window.
+# AT-SPI, under Qt's GTK platform theme set to GTK's dark Adwaita: record 1 is on show, "Record"
+# says it takes a record's number, a character the archive lacks is said in the field's
+# description, an edit and "Fine" with Yes store the archive byte for byte, and the question box
+# asks the compositor to keep it on the window.
 # Usage: wayland_session.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The installed program in a real X window (Xvfb), with or without a window manager, on archives
 # that used to lose records or hang it: a blank line, an empty archive, another program writing
-# the file meanwhile, a file size limit, and things that are not files in the archive's place.
+# the file meanwhile, a file size limit, things that are not files in the archive's place and an
+# archive named in other capitals; getting around the records by the keyboard, and access keys
+# that act at once.
 # Usage: x11_archive.sh BUILD_DIR wm|no-wm [CASE...], the cases being the functions below.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,6 +19,7 @@ start_display "$mode"
 MAIN="Scadiario   by Valtrenza  "
 TEXT1="424 128"
 TEXT2="316 176"
+RECORD="136 101"
 RENEWAL="196 286"
 PLUS="312 384"
 MINUS="116 384"
@@ -206,6 +209,27 @@ new_archive() {
     same "$work/expected" "$folder/Scadiario.TXT" "the new archive does not hold the new record"
 }
 
+# 8b. An archive brought from Windows as scadiario.txt: the box names it and Return, its default,
+# opens it; the edit is stored back under its own name, and no Scadiario.TXT is made beside it.
+other_case() {
+    case="$mode: archive in other capitals"
+    mkdir "$work/windows"
+    printf '%s\r\n%s\r\n' "$A" "$B" >"$work/windows/scadiario.txt"
+    start_in windows
+    answer "Scadiario" Return
+    await_main_window
+    click $TEXT2
+    keys ctrl+a
+    type_text "Bollo moto"
+    keys alt+f
+    answer "Termina il programma" Return
+    await_end 0
+    printf '%s\r\n%s\r\n' "$(record "01/01/2027" "Bollo moto" "-5" "1 anno")" "$B" \
+        >"$work/expected"
+    same "$work/expected" "$folder/scadiario.txt" "the edit was not stored under the file's own name"
+    [ "$(ls -A "$folder")" = scadiario.txt ] || fail "something was made beside it: $(ls -A "$folder")"
+}
+
 # 9. Typing on past "Rinnovo di", at a human pace and faster: Tab reaches "Fine", Space opens its
 # question, and the keys that follow, meant for a new record, run on past the half second (Tab to
 # No, Space on it, the n of "Rinnovo"): they answer nothing, and the question waits for its answer
@@ -260,7 +284,55 @@ past_width() {
     same "$work/expected" "$folder/Scadiario.TXT" "the words appended were not stored"
 }
 
-# 11. An access key acts at once: the date typed right after Alt+A goes to the new record, none of
+# 11. Getting around twelve records by the keyboard at a typist's speeds: Page Down and Page Up,
+# Ctrl+End and Ctrl+Home in a field, and the number of a record typed into "Record :". A number
+# past the last is refused with a message, and the box shows the position again. Every record
+# reached is edited: the file says which were.
+browsing() {
+    for delay in 150 20; do
+        case="$mode: browsing, ${delay} ms a key"
+        mkdir -p "$work/browse$delay"
+        : >"$work/expected"
+        for n in $(seq 12); do
+            printf '%s\r\n' "$(record "$n" "Scadenza $n" "" "")" >>"$work/browse$delay/Scadiario.TXT"
+            local added=
+            case $n in 1) added=" D" ;; 3) added=" A" ;; 7) added=" E" ;; 11) added=" C" ;;
+            12) added=" B" ;; esac
+            printf '%s\r\n' "$(record "$n" "Scadenza $n$added" "" "")" >>"$work/expected"
+        done
+        start_in "browse$delay"
+        await_main_window
+        click $TEXT2
+        step() { xdotool key --delay "$delay" "$@" End; xdotool type --delay "$delay" "$added"; }
+        added=" A" step Next Next Prior Next # record 3
+        added=" B" step ctrl+End           # 12
+        added=" C" step Prior              # 11
+        added=" D" step ctrl+Home          # 1
+        click $RECORD
+        xdotool key --delay "$delay" ctrl+a
+        xdotool type --delay "$delay" "7"
+        xdotool key Return
+        click $TEXT2
+        added=" E" step End                # 7
+        click $RECORD
+        xdotool key --delay "$delay" ctrl+a
+        xdotool type --delay "$delay" "13"
+        xdotool key Return
+        answer "Scadiario" Return
+        give_keyboard
+        # What the box shows, copied from it as a user could.
+        xdotool key --delay "$delay" ctrl+a ctrl+c
+        sleep 0.3
+        shown=$(xclip -selection clipboard -o 2>/dev/null || true)
+        [ "$shown" = " 7/ 12" ] || fail "Record shows '$shown' after the refusal, expected ' 7/ 12'"
+        keys alt+f
+        answer "Termina il programma" Return
+        await_end 0
+        same "$work/expected" "$folder/Scadiario.TXT" "the keys did not reach the records meant"
+    done
+}
+
+# 12. An access key acts at once: the date typed right after Alt+A goes to the new record, none of
 # it to the renewal of the record left behind; the Return typed right after Alt+N on record 3, with
 # the focus on "+", answers nothing, and record 3 is the one deleted.
 access_keys() {
@@ -290,8 +362,8 @@ access_keys() {
 }
 
 for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file new_archive \
-    typeahead past_width access_keys}; do
+    other_case typeahead past_width browsing access_keys}; do
     "$name"
 done
 echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file," \
-    "new archive, typeahead, past the width, access keys"
+    "new archive, archive in other capitals, typeahead, past the width, browsing, access keys"

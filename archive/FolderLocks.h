@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Exclusive locks (flock) on folders, by which runs that write the same files take turns. Each is
+// held through a descriptor of the folder itself, so that nothing is added to the folder, and it
+// is let go when its holder ends, however it ends.
+class FolderLocks
+{
+public:
+    struct Failure
+    {
+        std::string folder;
+        int errorNumber; // the system's errno
+    };
+
+    FolderLocks() = default;
+    ~FolderLocks();
+    FolderLocks(const FolderLocks &) = delete;
+    FolderLocks &operator=(const FolderLocks &) = delete;
+
+    // Waits for the lock of each folder named and takes it. Each folder is locked once, however it
+    // is named, and all of them in one order (by device and inode), so that two holders never wait
+    // for each other. A folder that does not exist is passed by; every other one that could not
+    // be locked is returned, and goes unlocked.
+    std::vector<Failure> Lock(const std::vector<std::string> &folders);
+
+private:
+    std::vector<int> descriptors;
+};
