@@ -22,7 +22,9 @@ inline constexpr char HELP_TEXT[] =
     "                       scadenza (una vdir, per khal e vdirsyncer), riscrivendo\n"
     "                       solo quelli cambiati.\n"
     "  --notify             Invia una notifica sul desktop di ciò che scade oggi, o\n"
-    "                       nei giorni di --days (nulla se non scade nulla).\n"
+    "                       nei giorni di --days (nulla se non scade nulla), una\n"
+    "                       volta al giorno per archivio: il giorno notificato è\n"
+    "                       scritto in $XDG_STATE_HOME/scadiario/notifiche.\n"
     "Con --ics, --vdir o --notify l'elenco non è scritto.\n"
     "\n"
     "Argomenti:\n"
@@ -32,9 +34,9 @@ inline constexpr char HELP_TEXT[] =
     "Stato di uscita:\n"
     "  0  tutto bene, anche quando non scade nulla\n"
     "  1  l'archivio non si può leggere, il calendario o la vdir non si possono scrivere, o la\n"
-    "     notifica è rifiutata\n"
+    "     notifica è rifiutata o il giorno notificato non si può scrivere\n"
     "  2  uso sbagliato delle opzioni, un calendario che prenderebbe il posto\n"
     "     dell'archivio, o una cartella di --vdir che contiene file non suoi (non vi\n"
     "     tocca nulla)\n"
-    "  75 la notifica non si può ancora consegnare (manca il bus di sessione o il suo server\n"
-    "     delle notifiche): va ritentata più tardi\n";
+    "  75 la notifica non si può ancora consegnare (manca un display, il bus di sessione o il\n"
+    "     suo server delle notifiche): va ritentata più tardi\n";

@@ -4,11 +4,13 @@
 #include "Calendar.h"
 #include "CommandLine.h"
 #include "DescribeError.h"
+#include "Display.h"
 #include "DueList.h"
 #include "ExitStatus.h"
 #include "FileReplace.h"
 #include "FolderLocks.h"
 #include "Notification.h"
+#include "NotifiedDays.h"
 #include "Paths.h"
 #include "Reminders.h"
 #include "SystemErrors.h"
@@ -170,11 +172,16 @@ std::string Listing(const std::vector<DueItem> &due, Day today)
     return listing;
 }
 
-// Nothing is sent when nothing is due.
+// Nothing is sent when nothing is due, and then no Qt is loaded.
 int Notify(const std::vector<DueItem> &due, Day today, int days)
 {
     if (due.empty())
         return SUCCESS;
+    if (const Notification::Result bus = Notification::CheckSessionBus();
+        bus.outcome != Notification::Outcome::Sent) {
+        Complain(bus.error);
+        return StatusOf(bus);
+    }
     std::string body = Listing(due, today);
     body.pop_back();
     const Notification::Result sent =
@@ -190,6 +197,25 @@ bool StandardOutputWritten()
         return true;
     Complain("errore di scrittura sullo standard output");
     return false;
+}
+
+// The run's status when the day's notification is not to be sent now: it was already (the run
+// says so), or there is no display to show it on (not yet deliverable). Nothing while it is due.
+std::optional<int> NotificationNotDue(const NotifiedDays &state, const std::string &archive,
+                                      Day today)
+{
+    if (!state.Problem().empty())
+        Complain(state.Problem());
+    if (state.Done(archive, today)) {
+        Complain("le scadenze del " + FormatDate(Date(today)) + " sono già state notificate");
+        return SUCCESS;
+    }
+    if (!SessionHasDisplay()) {
+        Complain("non c'è un display (né DISPLAY né WAYLAND_DISPLAY): la notifica aspetta una "
+                 "sessione grafica");
+        return NOT_YET_DELIVERABLE;
+    }
+    return std::nullopt;
 }
 
 // The calendars of one reading of the archive. ics is false once the calendar file needs no
@@ -221,11 +247,19 @@ int Run(const Options &options)
                  ArchivePath(options.folder) + "\"");
         return BAD_USAGE;
     }
-    if (options.notify) {
-        if (const Notification::Result bus = Notification::CheckSessionBus();
-            bus.outcome != Notification::Outcome::Sent) {
-            Complain(bus.error);
-            return StatusOf(bus);
+    const Day today = options.today ? *options.today : SystemToday();
+    // Held from the check to the record: a second run at once waits, then finds the day done.
+    std::optional<NotifiedDays> state;
+    const std::string archive = options.notify ? ArchiveIdentity(options.folder) : std::string();
+    bool notify = options.notify;
+    int notified = SUCCESS;
+    if (notify) {
+        state.emplace(StateFolder());
+        if (const std::optional<int> status = NotificationNotDue(*state, archive, today)) {
+            if (!options.ics && !options.vdir)
+                return *status;
+            notify = false;
+            notified = *status;
         }
     }
     // Held from before the archive is read to the end: a second run waits, then writes the
@@ -256,13 +290,17 @@ int Run(const Options &options)
             break;
     }
     bool done = written.done;
-    const Day today = options.today ? *options.today : SystemToday();
     const std::vector<DueItem> due = DueList(records->reminders, today, options.days);
-    int notified = SUCCESS;
-    if (options.notify)
+    if (notify) {
         notified = Notify(due, today, options.days);
-    else if (!calendars)
+        // Delivered, or nothing to deliver: the day is done.
+        if (notified == SUCCESS && !state->Record(archive, today)) {
+            Complain(state->Problem());
+            notified = FAILURE;
+        }
+    } else if (!options.notify && !calendars) {
         Print(stdout, Listing(due, today));
+    }
     done = StandardOutputWritten() && done;
     // A failure that a later try would meet again outweighs a notification not yet delivered.
     if (!done || notified == FAILURE)

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -131,6 +133,7 @@ class TestScadenze : public QObject
     QTemporaryDir prefix;
     QString program;
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QTemporaryDir> state; // XDG_STATE_HOME: the record of the days notified
 
     Run Start(const QStringList &arguments, const Launch &how = {})
     {
@@ -141,7 +144,12 @@ class TestScadenze : public QObject
             if (!how.unset.contains(v.section('=', 0, 0)))
                 env << v;
         // Reading a device without end must fail, not take the machine's memory.
-        env << "ASAN_OPTIONS=max_allocation_size_mb=1024" << how.environment;
+        env << "ASAN_OPTIONS=max_allocation_size_mb=1024";
+        // The days notified are written in the test's own folder unless the test says where.
+        if (!how.environment.filter(QRegularExpression("^XDG_STATE_HOME=")).isEmpty())
+            env << how.environment;
+        else
+            env << "XDG_STATE_HOME=" + state->path() << how.environment;
         p.setEnvironment(env);
         if (how.inChild)
             p.setChildProcessModifier(how.inChild);
@@ -185,6 +193,8 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
+        state = std::make_unique<QTemporaryDir>();
+        QVERIFY(state->isValid());
     }
 
     // No Qt for the program, Qt D-Bus only in the module it loads to notify; never the widgets.
@@ -870,11 +880,12 @@ private slots:
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         QTemporaryDir runtime;
-        const Run run =
-            Start({"--notify", "--date", "10/01/2027"},
-                  {.environment = {"XDG_RUNTIME_DIR=" + runtime.path()},
-                   .unset = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"}});
-        QVERIFY2(run.err.startsWith("scadiario-scadenze: non trovo il bus di sessione D-Bus, non "
+        const Run run = Start(
+            {"--notify", "--date", "10/01/2027"},
+            {.environment = {"XDG_RUNTIME_DIR=" + runtime.path(), "WAYLAND_DISPLAY=wayland-0"},
+             .unset = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"}});
+        QVERIFY2(run.err.startsWith(NULLA_PROBLEM +
+                                    "scadiario-scadenze: non trovo il bus di sessione D-Bus, non "
                                     "posso inviare la notifica"),
                  qPrintable(run.err));
         // Not yet deliverable (EX_TEMPFAIL): the timer's service tries again.
@@ -887,11 +898,177 @@ private slots:
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         QTemporaryDir alone;
         QVERIFY(QFile::copy(program, alone.filePath("scadiario-scadenze")));
-        const Run run = Start({"--notify", "--date", "10/01/2027"},
-                              {.executable = alone.filePath("scadiario-scadenze")});
-        QVERIFY2(run.err.startsWith("scadiario-scadenze: non riesco a caricare il modulo delle "
+        const Run run = Start(
+            {"--notify", "--date", "10/01/2027"},
+            {.executable = alone.filePath("scadiario-scadenze"), .environment = {"DISPLAY=:1"}});
+        QVERIFY2(run.err.startsWith(NULLA_PROBLEM +
+                                    "scadiario-scadenze: non riesco a caricare il modulo delle "
                                     "notifiche ("),
                  qPrintable(run.err));
+        QCOMPARE(run.status, 1);
+    }
+
+    // The day's notification once: the record of the days notified, by archive, before and after
+    // a run of the program without its module, where a run that tries to notify fails with 1.
+    // "%1" is the test's folder.
+    void notifyOncePerDay_data()
+    {
+        QTest::addColumn<QString>("folder"); // the archive's, in the test's folder
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QStringList>("display");
+        QTest::addColumn<QByteArray>("before"); // no file when empty
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err");      // all of standard error, or its start ending in "("
+        QTest::addColumn<QByteArray>("after"); // no file when empty
+        const QString top;                     // the test's folder itself
+        const QString odd = "a\\b\nc";
+        const QStringList x11{"DISPLAY=:1"}, none;
+        // A run that reads the archive says first what is wrong in it.
+        const QString tries =
+            NULLA_PROBLEM + "scadiario-scadenze: non riesco a caricare il modulo delle notifiche (";
+        const QString done =
+            "scadiario-scadenze: le scadenze del 10/01/2027 sono già state notificate\n";
+        const QString noDisplay = "scadiario-scadenze: non c'è un display (né DISPLAY né "
+                                  "WAYLAND_DISPLAY): la notifica aspetta una sessione grafica\n";
+        const QByteArray nothing, doneHere = "2027-01-10 %1/Scadiario.TXT\n",
+                                  dayBefore = "2027-01-09 %1/Scadiario.TXT\n",
+                                  elsewhere = "2027-01-10 /altro/Scadiario.TXT\n",
+                                  oddDone = "2027-01-10 %1/a\\\\b\\nc/Scadiario.TXT\n";
+        QTest::newRow("nothing due: the day recorded, no Qt loaded")
+            << top << "01/06/2027" << x11 << nothing << 0 << NULLA_PROBLEM
+            << QByteArray("2027-06-01 %1/Scadiario.TXT\n");
+        QTest::newRow("the day notified: ends at once")
+            << top << "10/01/2027" << x11 << doneHere << 0 << done << doneHere;
+        QTest::newRow("the day notified, no display: ends at once")
+            << top << "10/01/2027" << none << doneHere << 0 << done << doneHere;
+        QTest::newRow("the day before notified: tries")
+            << top << "10/01/2027" << x11 << dayBefore << 1 << tries << dayBefore;
+        QTest::newRow("another archive notified: tries")
+            << top << "10/01/2027" << x11 << elsewhere << 1 << tries << elsewhere;
+        QTest::newRow("a record cut short: tries")
+            << top << "10/01/2027" << x11 << QByteArray("2027-01-1") << 1 << tries
+            << QByteArray("2027-01-1");
+        QTest::newRow("no display: not yet, nothing spent")
+            << top << "10/01/2027" << none << nothing << 75 << noDisplay << nothing;
+        QTest::newRow("no display, nothing due: nothing spent")
+            << top << "01/06/2027" << none << nothing << 75 << noDisplay << nothing;
+        QTest::newRow("an empty display is none")
+            << top << "10/01/2027" << QStringList{"DISPLAY=", "WAYLAND_DISPLAY="} << nothing << 75
+            << noDisplay << nothing;
+        QTest::newRow("Wayland's display: tries")
+            << top << "10/01/2027" << QStringList{"WAYLAND_DISPLAY=wayland-0"} << nothing << 1
+            << tries << nothing;
+        QTest::newRow("other archives' days kept")
+            << top << "01/06/2027" << x11 << elsewhere << 0 << NULLA_PROBLEM
+            << QByteArray("2027-01-10 /altro/Scadiario.TXT\n2027-06-01 %1/Scadiario.TXT\n");
+        QTest::newRow("a path with a backslash and a line end")
+            << odd << "01/06/2027" << x11 << nothing << 0 << NULLA_PROBLEM
+            << QByteArray("2027-06-01 %1/a\\\\b\\nc/Scadiario.TXT\n");
+        QTest::newRow("that path notified: ends at once")
+            << odd << "10/01/2027" << x11 << oddDone << 0 << done << oddDone;
+    }
+    void notifyOncePerDay()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, date);
+        QFETCH(QStringList, display);
+        QFETCH(QByteArray, before);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        QFETCH(QByteArray, after);
+        const QByteArray here = dir->path().toUtf8();
+        before.replace("%1", here);
+        after.replace("%1", here);
+        const QString archiveFolder = folder.isEmpty() ? dir->path() : dir->filePath(folder);
+        QVERIFY(QDir().mkpath(archiveFolder));
+        QVERIFY(WriteBytes(archiveFolder + "/Scadiario.TXT", ARCHIVE));
+        const QString record = state->filePath("scadiario/notifiche");
+        if (!before.isEmpty()) {
+            QVERIFY(QDir().mkpath(state->filePath("scadiario")));
+            QVERIFY(WriteBytes(record, before));
+        }
+        QTemporaryDir alone;
+        QVERIFY(QFile::copy(program, alone.filePath("scadiario-scadenze")));
+        const QStringList arguments{"--notify", "--date", date, "--", archiveFolder};
+        const Run run = Start(arguments, {.executable = alone.filePath("scadiario-scadenze"),
+                                          .environment = display,
+                                          .unset = {"DISPLAY", "WAYLAND_DISPLAY"}});
+        if (err.endsWith('('))
+            QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
+        else
+            QCOMPARE(run.err, err);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, "");
+        if (after.isEmpty())
+            QVERIFY(!QFileInfo::exists(record));
+        else
+            QCOMPARE(ReadBytes(record), after);
+    }
+
+    // Two runs at once notify once: the second waits for the first to record the day, then finds
+    // it done. The test holds the lock as a first run would, and records the day while the
+    // program waits for it.
+    void secondRunWaitsForTheFirst()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString folder = state->filePath("scadiario");
+        QVERIFY(QDir().mkpath(folder));
+        const int lock = ::open(qPrintable(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX), 0);
+        QTemporaryDir alone;
+        QVERIFY(QFile::copy(program, alone.filePath("scadiario-scadenze")));
+        QProcess p;
+        p.setWorkingDirectory(dir->path());
+        QStringList env = QProcess::systemEnvironment();
+        env << "XDG_STATE_HOME=" + state->path() << "DISPLAY=:1";
+        p.setEnvironment(env);
+        p.start(alone.filePath("scadiario-scadenze"), {"--notify", "--date", "10/01/2027"});
+        QVERIFY(p.waitForStarted());
+        // The kernel lists a process waiting for a lock with "->" before it.
+        struct stat st;
+        QCOMPARE(::stat(qPrintable(folder), &st), 0);
+        const QByteArray waiting = QByteArray::number(qint64(p.processId())) + " " +
+                                   QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') +
+                                   ":" +
+                                   QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') +
+                                   ":" + QByteArray::number(qulonglong(st.st_ino)) + " ";
+        bool blocked = false;
+        for (int i = 0; i < 500 && !blocked; ++i) {
+            for (const QByteArray &line : ReadBytes("/proc/locks").split('\n'))
+                blocked = blocked || (line.contains("-> FLOCK") && line.contains(waiting));
+            if (!blocked)
+                QTest::qWait(20);
+        }
+        QVERIFY2(blocked, "the program did not wait for the lock");
+        QVERIFY(WriteBytes(folder + "/notifiche", "2027-01-10 " + Archive().toUtf8() + "\n"));
+        ::close(lock);
+        QVERIFY(p.waitForFinished(TIME_LIMIT_MS));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 "scadiario-scadenze: le scadenze del 10/01/2027 sono già state notificate\n");
+        QCOMPARE(p.exitCode(), 0);
+    }
+
+    // A day that cannot be recorded: the notification is not held back for it (one sent twice is
+    // better than none), and the run fails, with the reason.
+    void dayThatCannotBeRecorded()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString notAFolder = state->filePath("file");
+        QVERIFY(WriteBytes(notAFolder, "x"));
+        const Run run = Start({"--notify", "--date", "01/06/2027"},
+                              {.environment = {"XDG_STATE_HOME=" + notAFolder, "DISPLAY=:1"}});
+        QCOMPARE(run.err, "scadiario-scadenze: non riesco a creare la cartella dei giorni "
+                          "notificati \"" +
+                              notAFolder +
+                              "/scadiario\": Non è possibile creare la cartella. (Non è una "
+                              "cartella)\n" +
+                              NULLA_PROBLEM +
+                              "scadiario-scadenze: non riesco a scrivere il giorno notificato in "
+                              "\"" +
+                              notAFolder +
+                              "/scadiario/notifiche\", la notifica di oggi potrà ripetersi: Non "
+                              "è possibile scrivere il file. (Non è una cartella)\n");
         QCOMPARE(run.status, 1);
     }
 
@@ -908,11 +1085,25 @@ private slots:
         const QString units = prefix.filePath("lib/systemd/user/");
         const QString service = ReadBytes(units + "scadiario-scadenze.service");
         const QString timer = ReadBytes(units + "scadiario-scadenze.timer");
+        // Only with a display, only while the timer is on, tried every half minute for as long
+        // as the session lasts.
         for (const QString &line :
              {QString("Type=oneshot"), QString("WorkingDirectory=%h"),
               "ExecStart=" + program + " --notify", QString("Restart=on-failure"),
-              QString("RestartPreventExitStatus=1 2")})
+              QString("RestartPreventExitStatus=1 2"), QString("RestartSec=30s"),
+              QString("StartLimitIntervalSec=0"), QString("ConditionEnvironment=|DISPLAY"),
+              QString("ConditionEnvironment=|WAYLAND_DISPLAY"),
+              QString("Requisite=scadiario-scadenze.timer")})
             QVERIFY2(service.contains("\n" + line + "\n"), qPrintable(line));
+        // Ordered after nothing that is started here.
+        QVERIFY(!service.contains("graphical-session.target"));
+        // A graphical login's trigger: the autostart entry starts the service, never the program
+        // outside it.
+        const QString entry =
+            ReadBytes(prefix.filePath("etc/xdg/autostart/scadiario-scadenze.desktop"));
+        QVERIFY2(entry.contains("\nExec=systemctl --user --no-block start "
+                                "scadiario-scadenze.service\n"),
+                 qPrintable(entry));
         // One trigger a day: a second one at start-up would run twice after a morning missed.
         for (const char *line :
              {"OnCalendar=*-*-* 09:00:00", "Persistent=true", "WantedBy=timers.target"})

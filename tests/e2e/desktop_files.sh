@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the desktop and the package tools read: every manual page renders without a warning, the
-# desktop entry and the AppStream metainfo validate, and cmake --install puts each where it belongs.
+# desktop entry, the autostart entry and the AppStream metainfo validate, and cmake --install puts
+# each where it belongs.
 # Usage: desktop_files.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,6 +45,11 @@ for entry in "${desktop[@]}"; do
     grep -q '^Keywords=' "$entry" || fail "$(basename "$entry") has no Keywords"
     grep -q '^Keywords\[it\]=' "$entry" || fail "$(basename "$entry") has no Italian Keywords"
 done
+
+# The daily notification's autostart entry, which desktops run at login.
+autostart=$work/prefix/etc/xdg/autostart/scadiario-scadenze.desktop
+[ -f "$autostart" ] || fail "no autostart entry installed as $autostart"
+desktop-file-validate "$autostart" || fail "desktop-file-validate $(basename "$autostart")"
 
 metainfo=("$share"/metainfo/*.metainfo.xml)
 [ -e "${metainfo[0]}" ] || fail "no AppStream metainfo installed"

@@ -3,7 +3,7 @@
 # display, on a private session bus that starts no service by itself. Checks the summary and the
 # body dunst received and the hint it was given, that nothing is sent when nothing is due, and the
 # statuses: 75 while no server is there yet, 1 when one answers with an error or the calendar asked
-# for alongside cannot be written.
+# for alongside cannot be written. A day is notified once, even by two runs at once.
 # Usage: scadenze_notify.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +33,11 @@ fi
 
 source "$here/../../scripts/lib/xvfb.sh"
 program=$work/prefix/bin/scadiario-scadenze
+# The days notified, in the test's own folder.
+export XDG_STATE_HOME=$work/state
+# The display first, the notification server on it later: a run with no display never asks the bus.
+start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
+pids+=("$XVFB_PID")
 server_owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
@@ -92,8 +97,6 @@ dbus-monitor --session "interface='org.freedesktop.Notifications',member='Notify
 pids+=($!)
 sleep 0.5
 
-start_xvfb "$work" "$work/xvfb.log" || fail "Xvfb did not start"
-pids+=("$XVFB_PID")
 printf '[global]\n    markup = full\n    timeout = 0\n' >"$work/dunstrc"
 dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
 pids+=($!)
@@ -109,8 +112,15 @@ got=$(received)
 grep -A1 'string "desktop-entry"' "$work/calls" | grep -q 'variant *string "org.scadiario.Scadiario"$' ||
     fail "no desktop-entry hint org.scadiario.Scadiario in the call:"$'\n'"$(cat "$work/calls")"
 
+# The day is done: a second run sends nothing more, and says so.
+run --notify --date 10/01/2027
+[ "$status" -eq 0 ] || fail "a second run on the day, exit status $status: $said"
+[ "$said" = "scadiario-scadenze: le scadenze del 10/01/2027 sono già state notificate" ] ||
+    fail "a second run on the day: $said"
+[ "$(received | wc -l)" -eq 1 ] || fail "a second notification on the day: $(received)"
+
 # The calendar cannot be written: the notification still goes, and the run fails.
-run --notify --date 10/01/2027 --ics "$work/nessuna/scadenze.ics"
+run --notify --date 11/01/2027 --ics "$work/nessuna/scadenze.ics"
 [ "$status" -eq 1 ] || fail "--notify and --ics unwritable, exit status $status: $said"
 [ "$(received | wc -l)" -eq 2 ] || fail "--notify with --ics unwritable sent no notification"
 expected=$(received)
@@ -124,4 +134,18 @@ expected=$(received)
 got=$(received | tail -n 1)
 [ "$got" = 'Scadiario|Scadenze dei prossimi 7 giorni (1)|31/01/2027  Affitto  tra 6 giorni (rinnovo: 1 mese)' ] ||
     fail "with --days, dunst received: $got"
-echo "PASS: dunst received the reminders due today"
+# Two runs at once: one notification.
+expected=$(received)
+(cd "$work/home" && "$program" --notify --date 12/01/2027) 2>"$work/first" &
+first=$!
+(cd "$work/home" && "$program" --notify --date 12/01/2027) 2>"$work/second" &
+second=$!
+wait "$first" && wait "$second" || fail "two runs at once: $(cat "$work/first" "$work/second")"
+got=$(received)
+[ "$(wc -l <<<"$got")" -eq "$(($(wc -l <<<"$expected") + 1))" ] ||
+    fail "two runs at once, dunst received:"$'\n'"$got"
+[ "$(cat "$work/first" "$work/second")" = "scadiario-scadenze: le scadenze del 12/01/2027 sono già state notificate" ] ||
+    fail "two runs at once said: $(cat "$work/first" "$work/second")"
+[ "$(cat "$XDG_STATE_HOME/scadiario/notifiche")" = "2027-01-12 $work/home/Scadiario.TXT" ] ||
+    fail "the days notified: $(cat "$XDG_STATE_HOME/scadiario/notifiche")"
+echo "PASS: dunst received the reminders due today, once a day"

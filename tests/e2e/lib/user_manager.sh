@@ -1,8 +1,8 @@
 # A real systemd user service manager for the tests of the installed units, sourced after
 # session.sh. enter_user_manager_namespace runs the test again, as root, in a private PID, mount
 # and network namespace, where:
-# - a test user has an entry of its own in a private copy of /etc/passwd (a uid of its own for each
-#   run, so that runs at once do not meet) and a home folder in the work folder;
+# - a test user has an entry of its own in a private /etc/passwd (a uid of its own for each run, so
+#   that runs at once do not meet) and a home folder in the work folder;
 # - /run, /tmp and /var/log are the namespace's own (the X server's locks, the user's runtime folder
 #   and the journal go with it), and /run says that systemd is the init;
 # - journald of its own keeps the journal as on Debian, in /var/log/journal, where the user reads
@@ -123,12 +123,14 @@ prepare_namespace() {
     uid=$TEST_UID
     home=$work/home
     runtime=/run/user/$uid
-    cp /etc/passwd "$work/passwd"
-    cp /etc/group "$work/group"
-    echo "$user:x:$uid:$uid:Prova di Scadiario:$home:/bin/sh" >>"$work/passwd"
-    echo "$user:x:$uid:" >>"$work/group"
-    mount --bind "$work/passwd" /etc/passwd
-    mount --bind "$work/group" /etc/group
+    # The user's entries go into a private /etc, an overlay of the system's. A copy bound onto
+    # /etc/passwd itself would not hold: whatever replaces that file outside (a package that adds a
+    # user, another engineer's apt-get) renames a new file over it, which detaches such a mount in
+    # every namespace, and the user's processes then find no user ("setpriv: uid ... not found").
+    mkdir -p /run/etc/upper /run/etc/work
+    mount -t overlay overlay -o lowerdir=/etc,upperdir=/run/etc/upper,workdir=/run/etc/work /etc
+    echo "$user:x:$uid:$uid:Prova di Scadiario:$home:/bin/sh" >>/etc/passwd
+    echo "$user:x:$uid:" >>/etc/group
     mkdir -p "$runtime" "$home"
     chown -R "$uid:$uid" "$runtime" "$home" "${cgroups[@]}"
     chmod 0700 "$runtime"
