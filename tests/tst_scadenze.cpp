@@ -168,6 +168,14 @@ class TestScadenze : public QObject
         return run;
     }
     QString Archive() const { return dir->filePath("Scadiario.TXT"); }
+    // Where a copy of the program in folder looks for the notification module: where the install
+    // put it from the installed program's folder.
+    QString ModuleBeside(const QString &folder) const
+    {
+        return folder + "/" +
+               QDir(prefix.filePath("bin"))
+                   .relativeFilePath(InstalledFile("libscadiario-notify.so"));
+    }
     // A file the install put under the prefix, in the library folder of the build's choosing
     // (lib, or Debian's lib/x86_64-linux-gnu).
     QString InstalledFile(const QString &name) const
@@ -884,10 +892,10 @@ private slots:
             {"--notify", "--date", "10/01/2027"},
             {.environment = {"XDG_RUNTIME_DIR=" + runtime.path(), "WAYLAND_DISPLAY=wayland-0"},
              .unset = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"}});
-        QVERIFY2(run.err.startsWith(NULLA_PROBLEM +
-                                    "scadiario-scadenze: non trovo il bus di sessione D-Bus, non "
-                                    "posso inviare la notifica"),
-                 qPrintable(run.err));
+        // The bus's own words are those of its standard error, in Italian.
+        QCOMPARE(run.err, NULLA_PROBLEM +
+                              "scadiario-scadenze: non posso inviare la notifica: Non trovo il bus "
+                              "di sessione D-Bus. (Operazione non supportata)\n");
         // Not yet deliverable (EX_TEMPFAIL): the timer's service tries again.
         QCOMPARE(run.status, 75);
         QCOMPARE(run.out, "");
@@ -901,10 +909,10 @@ private slots:
         const Run run = Start(
             {"--notify", "--date", "10/01/2027"},
             {.executable = alone.filePath("scadiario-scadenze"), .environment = {"DISPLAY=:1"}});
-        QVERIFY2(run.err.startsWith(NULLA_PROBLEM +
-                                    "scadiario-scadenze: non riesco a caricare il modulo delle "
-                                    "notifiche ("),
-                 qPrintable(run.err));
+        QCOMPARE(run.err, NULLA_PROBLEM +
+                              "scadiario-scadenze: non riesco a caricare il modulo delle notifiche "
+                              "\"" +
+                              ModuleBeside(alone.path()) + "\": Il file non esiste.\n");
         QCOMPARE(run.status, 1);
     }
 
@@ -918,14 +926,14 @@ private slots:
         QTest::addColumn<QStringList>("display");
         QTest::addColumn<QByteArray>("before"); // no file when empty
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("err");      // all of standard error, or its start ending in "("
+        QTest::addColumn<QString>("err");      // all of standard error; %2 is the module's path
         QTest::addColumn<QByteArray>("after"); // no file when empty
         const QString top;                     // the test's folder itself
         const QString odd = "a\\b\nc";
         const QStringList x11{"DISPLAY=:1"}, none;
         // A run that reads the archive says first what is wrong in it.
-        const QString tries =
-            NULLA_PROBLEM + "scadiario-scadenze: non riesco a caricare il modulo delle notifiche (";
+        const QString tries = NULLA_PROBLEM + "scadiario-scadenze: non riesco a caricare il modulo "
+                                              "delle notifiche \"%2\": Il file non esiste.\n";
         const QString done =
             "scadiario-scadenze: le scadenze del 10/01/2027 sono già state notificate\n";
         const QString noDisplay = "scadiario-scadenze: non c'è un display (né DISPLAY né "
@@ -993,10 +1001,7 @@ private slots:
         const Run run = Start(arguments, {.executable = alone.filePath("scadiario-scadenze"),
                                           .environment = display,
                                           .unset = {"DISPLAY", "WAYLAND_DISPLAY"}});
-        if (err.endsWith('('))
-            QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
-        else
-            QCOMPARE(run.err, err);
+        QCOMPARE(run.err, QString(err).replace("%2", ModuleBeside(alone.path())));
         QCOMPARE(run.status, status);
         QCOMPARE(run.out, "");
         if (after.isEmpty())

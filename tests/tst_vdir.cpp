@@ -487,9 +487,9 @@ void TestVdir::failsWholeFileByFile()
     }
     QCOMPARE(r.outcome, VdirResult::Outcome::Failed);
     if (fullDisk)
-        QVERIFY2(r.detail.find(": Il disco è pieno. (Spazio esaurito sul dispositivo)") !=
-                     std::string::npos,
-                 r.detail.c_str());
+        QVERIFY2(DescribeVdirResult(r).ends_with(
+                     ".ics\": Il disco è pieno. (Spazio esaurito sul dispositivo)"),
+                 DescribeVdirResult(r).c_str());
 
     // Every event file is its old self or its new self; no temporary file is left.
     const std::map<std::string, Seen> after = Look(folder);
