@@ -421,20 +421,25 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("about"); // what a screen reader is told of the question
         QTest::newRow("No by mouse keeps the record")
             << 2 << "No by mouse"
             << QStringList{"edited", "Revisione caldaia", "0", "2 anni", " 2/ 3"}
-            << Line("edited", "Revisione caldaia", "0", "2 anni");
+            << Line("edited", "Revisione caldaia", "0", "2 anni")
+            << "Il record da annullare è il 2/ 3, edited, Revisione caldaia.";
         QTest::newRow("No by Tab and Return keeps the record")
             << 2 << "No by Tab and Return"
             << QStringList{"edited", "Revisione caldaia", "0", "2 anni", " 2/ 3"}
-            << Line("edited", "Revisione caldaia", "0", "2 anni");
+            << Line("edited", "Revisione caldaia", "0", "2 anni")
+            << "Il record da annullare è il 2/ 3, edited, Revisione caldaia.";
         QTest::newRow("Yes in the middle")
             << 2 << "Yes by Return"
-            << QStringList{"30/06/2027", "Passaporto", "+1", "10 anni", " 2/ 2"} << C;
+            << QStringList{"30/06/2027", "Passaporto", "+1", "10 anni", " 2/ 2"} << C
+            << "Il record da annullare è il 2/ 3, edited, Revisione caldaia.";
         QTest::newRow("Yes on the last, by its access key")
             << 3 << "Yes by S"
-            << QStringList{"15/03/2027", "Revisione caldaia", "0", "2 anni", " 2/ 2"} << B;
+            << QStringList{"15/03/2027", "Revisione caldaia", "0", "2 anni", " 2/ 2"} << B
+            << "Il record da annullare è il 3/ 3, edited, Passaporto.";
     }
     void deleting()
     {
@@ -442,6 +447,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QStringList, shown);
         QFETCH(QByteArray, stored);
+        QFETCH(QString, about);
         WriteArchive(A + B + C);
         Open();
         while (Ui().positionBox->text() != QString(" %1/ 3").arg(at))
@@ -454,6 +460,7 @@ private slots:
         QCOMPARE(boxes->seen.first().text, "Sei sicuro ? ");
         QCOMPARE(boxes->seen.first().icon, QMessageBox::NoIcon);
         QCOMPARE(boxes->seen.first().defaultButton, QMessageBox::Yes);
+        QCOMPARE(boxes->seen.first().description, about);
         QCOMPARE(Shown(), shown);
         boxes->PressKey(Qt::Key_Return);
         Click(Ui().finishButton);
@@ -492,15 +499,96 @@ private slots:
         QCOMPARE(ReadBytes(Archive()), A + B);
     }
 
-    void closingDoesNotAskOrStore()
+    // Closed by the window system (its close button, Alt+F4) with changes not stored, the window
+    // asks what "Fine" asks, with a way back; with nothing changed it closes at once.
+    void closing_data()
     {
-        WriteArchive(A);
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("answer"); // empty: no question
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QByteArray>("stored");
+        const QByteArray edited = Line("01/01/2027", "Bollo moto", "-5", "1 anno");
+        QTest::newRow("nothing changed") << "nothing"
+                                         << "" << true << A + B;
+        QTest::newRow("typed, then typed back") << "typed back"
+                                                << "" << true << A + B;
+        QTest::newRow("browsed to record 2") << "browsed"
+                                             << "" << true << A + B;
+        QTest::newRow("typed, Sì by Return") << "typed"
+                                             << "Return" << true << edited + B;
+        QTest::newRow("typed, No by N") << "typed"
+                                        << "N" << true << A + B;
+        QTest::newRow("typed, No by mouse") << "typed"
+                                            << "click No" << true << A + B;
+        QTest::newRow("typed, Escape") << "typed"
+                                       << "Escape" << false << A + B;
+        QTest::newRow("typed, the box's close button") << "typed"
+                                                       << "close" << false << A + B;
+        QTest::newRow("typed, back by mouse") << "typed"
+                                              << "click back" << false << A + B;
+        QTest::newRow("typed, back by T") << "typed"
+                                          << "T" << false << A + B;
+        QTest::newRow("a record added, Sì") << "added"
+                                            << "Return" << true << A + B + Line("", "", "", "");
+        QTest::newRow("a record deleted, Sì") << "deleted"
+                                              << "Return" << true << B;
+    }
+    void closing()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(QByteArray, stored);
+        WriteArchive(A + B);
         Open();
-        Type(Ui().descriptionBox, "lost");
-        QVERIFY(window->close());
-        QVERIFY(boxes->seen.isEmpty());
-        QVERIFY(ended->isEmpty());
-        QCOMPARE(ReadBytes(Archive()), A);
+        if (change == "typed" || change == "typed back")
+            Type(Ui().descriptionBox, "Bollo moto");
+        if (change == "typed back")
+            Type(Ui().descriptionBox, "Bollo auto");
+        if (change == "browsed")
+            Click(Ui().nextButton);
+        if (change == "added")
+            Click(Ui().addButton);
+        if (change == "deleted") {
+            boxes->PressKey(Qt::Key_Return);
+            Click(Ui().deleteButton);
+        }
+        const qsizetype before = boxes->seen.size();
+        if (!answer.isEmpty())
+            boxes->Answer([answer](QMessageBox *box) {
+                if (answer == "close") {
+                    QCloseEvent close;
+                    QCoreApplication::sendEvent(box->windowHandle(), &close);
+                } else if (answer.startsWith("click")) {
+                    QAbstractButton *button =
+                        box->button(answer.endsWith("No") ? QMessageBox::No : QMessageBox::Cancel);
+                    QTest::mouseClick(button, Qt::LeftButton);
+                } else {
+                    const std::map<QString, int> keys{{"Return", Qt::Key_Return},
+                                                      {"N", Qt::Key_N},
+                                                      {"T", Qt::Key_T},
+                                                      {"Escape", Qt::Key_Escape}};
+                    MessageBoxes::KeyTo(box, keys.at(answer));
+                }
+            });
+        // As the window system asks a window to close.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QCOMPARE(boxes->seen.size() - before, answer.isEmpty() ? 0 : 1);
+        if (!answer.isEmpty()) {
+            const MessageBoxes::Seen &asked = boxes->seen.last();
+            QCOMPARE(asked.title, "Termina il programma");
+            QCOMPARE(asked.text, "Memorizzo i nuovi dati ? ");
+            QCOMPARE(asked.defaultButton, QMessageBox::Yes);
+            QStringList buttons = asked.buttonTexts;
+            buttons.sort();
+            QCOMPARE(buttons, QStringList({"&No", "&Sì", "&Torna alla finestra"}));
+        }
+        QCOMPARE(window->isVisible(), !closed);
+        QCOMPARE(ReadBytes(Archive()), stored);
+        if (!closed)
+            QCOMPARE(Ui().descriptionBox->text(), "Bollo moto"); // the edit is still there
     }
 
     void positionTextIsNotStored()

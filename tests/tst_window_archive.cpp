@@ -264,6 +264,9 @@ private slots:
         QStringList buttons = boxes->seen[0].buttonTexts;
         buttons.sort();
         QCOMPARE(buttons, QStringList({"&Crea un nuovo archivio", "OK"}));
+        // A screen reader is told the access key of "Crea" with it.
+        const qsizetype crea = boxes->seen[0].buttonTexts.indexOf("&Crea un nuovo archivio");
+        QCOMPARE(boxes->seen[0].buttonDescriptions[crea], "Alt+C");
         QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::Ok);
         if (answer == "Return" || answer == "Escape") {
             QTRY_COMPARE(EndStatus(), 1);

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
-#include <QMimeData>
+#include <QMenu>
 #include <QTest>
 
 #include <map>
@@ -352,15 +352,7 @@ private slots:
             QGuiApplication::clipboard()->setText(text);
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         } else if (how == "drop") {
-            QMimeData mime;
-            mime.setText(text);
-            const QPoint at = box->rect().center();
-            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &enter);
-            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &move);
-            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(box, &drop);
+            Drop(box, text);
         } else {
             QInputMethodEvent commit;
             commit.setCommitString(text);
@@ -426,6 +418,127 @@ private slots:
         QTest::keyClicks(Ui().descriptionBox, "X");
         QCOMPARE(Ui().descriptionBox->text(), expected);
         QCOMPARE(QText(window->records().Field(Column::Descriptions, 1)), expected);
+    }
+
+    // A paste that the field cleans is one step of its undo, as any paste: Ctrl+Z brings back the
+    // text it replaced, Ctrl+Shift+Z and Ctrl+Y bring the paste back, and the menu's undo is there.
+    void cleanedPasteUndone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("undone");
+        const QString loaded = "Bollo auto Panda";
+        QTest::newRow("Ctrl+V, line breaks") << "Ctrl+V"
+                                             << "Revisione\r\ncaldaia"
+                                             << "Revisione caldaia" << loaded;
+        QTest::newRow("Shift+Insert, a tab") << "Shift+Insert"
+                                             << "Revisione\tcaldaia"
+                                             << "Revisione caldaia" << loaded;
+        QTest::newRow("the menu's Incolla, a decomposed accent")
+            << "menu" << QString::fromUtf8("Caffe\u0300") << QString::fromUtf8("Caffè") << loaded;
+        QTest::newRow("drop into a new record, line breaks") << "drop"
+                                                             << "Revisione\ncaldaia"
+                                                             << "Revisione caldaia" << QString();
+        QTest::newRow("input method, a decomposed accent")
+            << "input method" << QString::fromUtf8("Caffe\u0300") << QString::fromUtf8("Caffè")
+            << loaded;
+        QTest::newRow("input method, an accent after a letter")
+            << "accent after" << QString::fromUtf8("\u0300")
+            << QString::fromUtf8("Bollo auto Pandà") << loaded;
+    }
+    void cleanedPasteUndone()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QString, undone);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QLineEdit *box = Ui().descriptionBox;
+        if (how == "drop")
+            Click(Ui().addButton); // an empty field with nothing to undo before the drop
+        QTest::mouseClick(box, Qt::LeftButton);
+        if (how == "accent after")
+            QTest::keyClick(box, Qt::Key_End);
+        else if (how != "drop")
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(text);
+        if (how == "Ctrl+V") {
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == "Shift+Insert") {
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (how == "menu") {
+            QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+            QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            for (QAction *action : menu->actions())
+                if (action->text().startsWith("&Incolla"))
+                    action->trigger();
+            menu->close();
+        } else if (how == "drop") {
+            QVERIFY(Drop(box, text));
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(box, &commit);
+        }
+        QCOMPARE(box->text(), shown);
+        QVERIFY(box->isUndoAvailable()); // the menu's undo is not grey
+        const auto stored = [this] {
+            return QText(
+                window->records().Field(Column::Descriptions, window->records().Current()));
+        };
+        const std::pair<QKeyCombination, QString> steps[] = {
+            {Qt::ControlModifier | Qt::Key_Z, undone},
+            {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, shown},
+            {Qt::ControlModifier | Qt::Key_Z, undone},
+            {Qt::ControlModifier | Qt::Key_Y, shown},
+        };
+        for (const auto &[keys, expected] : steps) {
+            QTest::keyClick(box, keys.key(), keys.keyboardModifiers());
+            QCOMPARE(box->text(), expected);
+            QCOMPARE(stored(), expected);
+        }
+    }
+
+    // The field's context menu opens by Shift+F10 too, and its undo says what it
+    // undoes: the window's "Annulla" deletes the record.
+    void fieldMenu_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"Shift+F10", "right click"})
+            QTest::newRow(how) << how;
+    }
+    void fieldMenu()
+    {
+        QFETCH(QString, how);
+        QVERIFY(WriteBytes(Archive(), A));
+        Open();
+        QLineEdit *box = Ui().descriptionBox;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, " moto", Qt::NoModifier, 20);
+        if (how == "Shift+F10") {
+            QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            const QPoint at = box->rect().center();
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+            QCoreApplication::sendEvent(box, &click);
+        }
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QStringList items;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                items << action->text().section('\t', 0, 0);
+        QCOMPARE(items,
+                 QStringList({"Ann&ulla l'ultima modifica al testo", "&Rifai la modifica annullata",
+                              "&Taglia", "&Copia", "&Incolla", "Elimina", "Seleziona tutto"}));
+        QVERIFY(menu->actions().first()->isEnabled());
+        menu->actions().first()->trigger(); // undo
+        menu->close();
+        QCOMPARE(box->text(), "Bollo auto Panda");
     }
 
     // After "+" and "-" every field shows its text from its start, the caret before it.

@@ -9,6 +9,7 @@ namespace {
 
 QAccessible::UpdateHandler passOn = nullptr;
 QPointer<QObject> announcedFocus;
+int recordChanges = 0; // QuietRecordChange scopes open
 QObject *quietCaret = nullptr;
 
 void Filter(QAccessibleEvent *event);
@@ -34,11 +35,27 @@ bool IsFocusEcho(const QAccessibleEvent *event)
     return box == quietCaret || box != QApplication::focusWidget() || box != announcedFocus;
 }
 
+// A change of the text in the box with the focus, which a screen reader would read out.
+bool IsTextChangeInFocus(const QAccessibleEvent *event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        return qobject_cast<QLineEdit *>(event->object()) &&
+               event->object() == QApplication::focusWidget();
+    default:
+        return false;
+    }
+}
+
 void Filter(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::Focus)
         announcedFocus = event->object();
-    else if (IsFocusEcho(event))
+    else if (IsFocusEcho(event) || (recordChanges > 0 && IsTextChangeInFocus(event)))
         return;
     Deliver(event);
 }
@@ -48,6 +65,16 @@ void Filter(QAccessibleEvent *event)
 void QuietFocusSelections()
 {
     passOn = QAccessible::installUpdateHandler(Filter);
+}
+
+QuietRecordChange::QuietRecordChange()
+{
+    ++recordChanges;
+}
+
+QuietRecordChange::~QuietRecordChange()
+{
+    --recordChanges;
 }
 
 void WithQuietCaret(QLineEdit *box, const std::function<void()> &change)

@@ -15,3 +15,15 @@ class QLineEdit;
 // program puts into the box with the focus, which is read out as it changes, and selects so that
 // typing replaces it; the caret's move would have it read again.
 void WithQuietCaret(QLineEdit *box, const std::function<void()> &change);
+
+// While it lives, the text that the window puts into the box with the focus to show another record
+// reaches screen readers as the box's value only, not as text typed, which they would read out
+// again beside the record's news.
+class QuietRecordChange
+{
+public:
+    QuietRecordChange();
+    ~QuietRecordChange();
+    QuietRecordChange(const QuietRecordChange &) = delete;
+    QuietRecordChange &operator=(const QuietRecordChange &) = delete;
+};

@@ -2,11 +2,12 @@
 
 #include "Announcement.h"
 
-void AnnounceRecord(QWidget *window, const QStringList &parts)
+void AnnounceRecord(QWidget *window, const QStringList &parts, const QString &before)
 {
     QStringList said;
     for (const QString &part : parts)
         if (!part.trimmed().isEmpty())
             said.append(part.trimmed());
-    Announce(window, said.join(QStringLiteral(", ")));
+    const QString record = said.join(QStringLiteral(", "));
+    Announce(window, before.isEmpty() ? record : before + u' ' + record);
 }

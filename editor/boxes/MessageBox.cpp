@@ -48,19 +48,38 @@ bool Answered(QMessageBox &box, const QPushButton *offered)
 namespace MessageBox {
 
 bool Ask(QWidget *parent, const QString &prompt, const char *title,
-         QMessageBox::StandardButton preferred)
+         QMessageBox::StandardButton preferred, const QString &spoken)
 {
     Question question(prompt, title, parent);
     question.setDefaultButton(preferred);
+    question.setAccessibleDescription(spoken);
     ClickAtOnceOnAccessKeys(&question);
     ShowWholeTitle(question);
     return question.exec() == QMessageBox::Yes;
+}
+
+QMessageBox::StandardButton AskOrGoBack(QWidget *parent, const QString &prompt, const char *title,
+                                        const char *back)
+{
+    QMessageBox question(QMessageBox::NoIcon, title, prompt,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    question.setTextFormat(Qt::PlainText);
+    question.button(QMessageBox::Cancel)->setText(back);
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::Cancel);
+    new DeliberateAnswer(&question);
+    ClickAtOnceOnAccessKeys(&question);
+    ShowWholeTitle(question);
+    return QMessageBox::StandardButton(question.exec());
 }
 
 bool Tell(QWidget *parent, QMessageBox::Icon icon, const QString &text, const char *offer)
 {
     QMessageBox box(icon, Messages::PROGRAM_TITLE, text, QMessageBox::Ok, parent);
     QPushButton *offered = offer ? box.addButton(offer, QMessageBox::AcceptRole) : nullptr;
+    if (offered)
+        offered->setAccessibleDescription(
+            QKeySequence::mnemonic(offered->text()).toString(QKeySequence::NativeText));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     return Answered(box, offered);

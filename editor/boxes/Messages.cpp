@@ -40,6 +40,16 @@ QString QuestionOfTexts(const char *wrong, const QList<Text> &texts, Change chan
            QString::fromUtf8(question);
 }
 
+// A record's parts as spoken: without their padding, the empty ones left out.
+QString Spoken(const QStringList &record)
+{
+    QStringList said;
+    for (const QString &part : record)
+        if (!part.trimmed().isEmpty())
+            said.append(part.trimmed());
+    return said.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 namespace Messages {
@@ -201,6 +211,16 @@ QString NoSuchRecord(const RecordAsked &asked, qsizetype count)
                                 ? QStringLiteral("l'archivio ha solo il record 1")
                                 : QStringLiteral("scrivete un numero da 1 a %1").arg(count);
     return wrong + QStringLiteral(": ") + records + QLatin1Char('.');
+}
+
+QString RecordToDelete(const QStringList &record)
+{
+    return QStringLiteral("Il record da annullare è il %1.").arg(Spoken(record));
+}
+
+QString RecordDeleted(const QStringList &record)
+{
+    return QStringLiteral("Annullato il record %1. Ora").arg(Spoken(record));
 }
 
 } // namespace Messages

@@ -6,6 +6,7 @@
 #include "Unstorable.h"
 
 #include <QString>
+#include <QStringList>
 
 // Everything the window tells the user, in the program's own Italian.
 namespace Messages {
@@ -14,6 +15,9 @@ inline constexpr char DELETE_PROMPT[] = "Sei sicuro ? ";
 inline constexpr char DELETE_TITLE[] = "Annullo il Scadiario";
 inline constexpr char STORE_PROMPT[] = "Memorizzo i nuovi dati ? ";
 inline constexpr char STORE_TITLE[] = "Termina il programma";
+
+// The way back to the window when it is closed with changes not stored.
+inline constexpr char BACK_TO_WINDOW[] = "&Torna alla finestra";
 
 inline constexpr char PROGRAM_TITLE[] = "Scadiario";
 
@@ -53,5 +57,9 @@ QString CreateFailed(const FileError &error, const QString &folder);
 QString NothingToDelete();
 // Return in "Record :" on what names no record of the count there are.
 QString NoSuchRecord(const RecordAsked &asked, qsizetype count);
+// For a screen reader: the record "Sei sicuro ?" is about, and the one deleted; each given as its
+// position, date and description.
+QString RecordToDelete(const QStringList &record);
+QString RecordDeleted(const QStringList &record);
 
 } // namespace Messages

@@ -85,3 +85,8 @@ void SingleLine::ShowHeld(QLineEdit *box, const QString &text)
         single->accepted = text;
     box->setText(text);
 }
+
+QString SingleLine::Clean(const QString &incoming)
+{
+    return Cleaned(incoming);
+}

@@ -21,6 +21,9 @@ public:
 
     // Shows text in box exactly as held, whatever characters it has.
     static void ShowHeld(QLineEdit *box, const QString &text);
+    // What coming in makes of a text on its own: its line breaks and tabs spaces, its other
+    // control characters left out, composed.
+    static QString Clean(const QString &incoming);
 
 private:
     mutable QString accepted; // the box's text as last let through

@@ -18,11 +18,14 @@
 #include "Utf16.h"
 #include "WindowColours.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSessionManager>
 
 ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
 {
@@ -48,6 +51,9 @@ ArchiveWindow::ArchiveWindow(QWidget *parent) : QWidget(parent)
     connect(ui.previousButton, &QPushButton::clicked, this, &ArchiveWindow::onPrevious);
     connect(ui.addButton, &QPushButton::clicked, this, &ArchiveWindow::onAdd);
     connect(ui.deleteButton, &QPushButton::clicked, this, &ArchiveWindow::onDelete);
+    // Direct: the session manager waits for the answer before it ends the session.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &ArchiveWindow::onLogout,
+            Qt::DirectConnection);
     connect(ui.positionBox, &QLineEdit::returnPressed, this, &ArchiveWindow::onRecordAsked);
     ui.positionBox->installEventFilter(this);
 
@@ -110,6 +116,7 @@ void ArchiveWindow::loadArchive()
     if (loaded.error.failed())
         return failToLoad(loaded.error);
     loadedBytes = loaded.fingerprint;
+    storedRecords = DigestRecords(table);
     recordsLeftOut = loaded.recordsLeftOut;
     showRecord();
     if (loaded.recordsLeftOut > 0)
@@ -178,22 +185,38 @@ void ArchiveWindow::afterShowing(std::function<void()> action)
     QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
 }
 
-void ArchiveWindow::showRecord()
+// The record now on show is told a screen reader once, with what is before, if anything, first;
+// the field whose focus comes back (readByFocus), which the screen reader reads then, is left out.
+void ArchiveWindow::showRecord(const QString &before, const QWidget *readByFocus)
 {
     const qint16 at = table.Current();
     // While no record is on show, what is typed would go into a slot that is never stored.
     const bool onShow = at >= 1 && at <= table.Count();
     const auto fields = ui.Fields();
-    for (int i = 0; i < COLUMN_COUNT; ++i) {
-        QLineEdit *const box = fields[i];
-        SingleLine::ShowHeld(box, WithoutPadding(QString::fromStdU16String(
-                                      table.Field(FIELD_LAYOUT[i].column, at))));
-        box->setCursorPosition(0);
-        box->setReadOnly(!onShow);
-        box->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
+    {
+        const QuietRecordChange told; // by the record's news, not as text typed
+        for (int i = 0; i < COLUMN_COUNT; ++i) {
+            QLineEdit *const box = fields[i];
+            SingleLine::ShowHeld(box, WithoutPadding(QString::fromStdU16String(
+                                          table.Field(FIELD_LAYOUT[i].column, at))));
+            box->setCursorPosition(0);
+            box->setReadOnly(!onShow);
+            box->setPlaceholderText(onShow ? QString() : Messages::NO_RECORD_PLACEHOLDER);
+        }
     }
-    ui.positionBox->setText(positionText());
-    AnnounceRecord(this, {ui.positionBox->text(), ui.dateBox->text(), ui.descriptionBox->text()});
+    ui.positionBox->setText(positionText()); // read out as it changes where a number was typed
+    QStringList told = recordOnShow();
+    if (readByFocus == ui.dateBox)
+        told[1].clear();
+    if (readByFocus == ui.descriptionBox)
+        told[2].clear();
+    AnnounceRecord(this, told, before);
+}
+
+// The record on show as a screen reader is told it: its position, date and description.
+QStringList ArchiveWindow::recordOnShow() const
+{
+    return {ui.positionBox->text(), ui.dateBox->text(), ui.descriptionBox->text()};
 }
 
 // The record of that number, or the nearest there is.
@@ -223,6 +246,56 @@ void ArchiveWindow::onFinish()
 {
     if (!MessageBox::Ask(this, Messages::STORE_PROMPT, Messages::STORE_TITLE) || storeArchive())
         endProgram(0);
+}
+
+// Closing the window (its close button, Alt+F4, the window manager) with changes not yet stored
+// asks what "Fine" asks, with a way back to the window. With nothing changed it closes at once.
+void ArchiveWindow::closeEvent(QCloseEvent *event)
+{
+    if (logoutAnswered || !hasChanges())
+        return QWidget::closeEvent(event);
+    event->ignore();
+    switch (MessageBox::AskOrGoBack(this, Messages::STORE_PROMPT, Messages::STORE_TITLE,
+                                    Messages::BACK_TO_WINDOW)) {
+    case QMessageBox::Yes:
+        if (storeArchive())
+            endProgram(0);
+        break;
+    case QMessageBox::No:
+        endProgram(0);
+        break;
+    default:
+        break;
+    }
+}
+
+// The desktop's logout asks the same, where the session manager lets the program ask; the way back
+// cancels the logout. Where it does not, nothing is stored that the user has not said to store.
+void ArchiveWindow::onLogout(QSessionManager &session)
+{
+    if (logoutAnswered || !hasChanges() || !session.allowsInteraction())
+        return;
+    switch (MessageBox::AskOrGoBack(this, Messages::STORE_PROMPT, Messages::STORE_TITLE,
+                                    Messages::BACK_TO_WINDOW)) {
+    case QMessageBox::Yes:
+        logoutAnswered = storeArchive();
+        break;
+    case QMessageBox::No:
+        logoutAnswered = true;
+        break;
+    default:
+        break;
+    }
+    session.release();
+    if (!logoutAnswered)
+        session.cancel();
+}
+
+// Whether the records differ from those in the file: the program ends once it has stored them, so
+// that is since they were loaded.
+bool ArchiveWindow::hasChanges() const
+{
+    return loadStarted && isEnabled() && DigestRecords(table) != storedRecords;
 }
 
 void ArchiveWindow::onNext()
@@ -268,10 +341,12 @@ void ArchiveWindow::onRecordAsked()
 void ArchiveWindow::onDelete()
 {
     if (table.Count() < 1)
-        MessageBox::Tell(this, QMessageBox::Information, Messages::NothingToDelete());
-    else if (MessageBox::Ask(this, Messages::DELETE_PROMPT, Messages::DELETE_TITLE) &&
-             table.RemoveCurrent())
-        showRecord();
+        return (void)MessageBox::Tell(this, QMessageBox::Information, Messages::NothingToDelete());
+    const QStringList deleting = recordOnShow();
+    if (MessageBox::Ask(this, Messages::DELETE_PROMPT, Messages::DELETE_TITLE, QMessageBox::Yes,
+                        Messages::RecordToDelete(deleting)) &&
+        table.RemoveCurrent())
+        showRecord(Messages::RecordDeleted(deleting), focusWidget());
 }
 
 // On failure, or when the user will not replace what another program wrote meanwhile, the window

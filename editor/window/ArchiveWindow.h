@@ -3,6 +3,7 @@
 #include "ArchiveFile.h"
 #include "FieldWidth.h"
 #include "RecordTable.h"
+#include "RecordsDigest.h"
 #include "Unstorable.h"
 #include "WindowControls.h"
 
@@ -12,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class QSessionManager;
 
 // The program's one window: the fields of the record on show, and the five record commands.
 class ArchiveWindow : public QWidget
@@ -31,6 +34,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,13 +44,16 @@ private:
     void failToLoad(const FileError &error);
     void offerArchiveInOtherCase(const std::vector<std::string> &names);
     QString archiveName() const;
-    void showRecord();
+    void showRecord(const QString &before = {}, const QWidget *readByFocus = nullptr);
+    QStringList recordOnShow() const;
     void showRecordAt(qint16 record);
     QString positionText() const;
 
     void storeField(Column column, const QString &text);
 
     void onFinish();
+    void onLogout(QSessionManager &session);
+    bool hasChanges() const;
     void onNext();
     void onPrevious();
     void onAdd();
@@ -67,6 +74,8 @@ private:
     ArchiveFingerprint loadedBytes; // the file as it was loaded, to tell another program's change
     qsizetype recordsLeftOut = 0;   // past the table's room: storing drops them
     bool loadStarted = false;       // the first showing or activation has loaded the archive
+    RecordsDigest storedRecords;    // the records as the file holds them, loaded or stored since
+    bool logoutAnswered = false;    // the window may close without asking: the logout has asked
 
     WindowControls ui;
 };

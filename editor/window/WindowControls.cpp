@@ -1,6 +1,8 @@
 #include "WindowControls.h"
 
 #include "AccessKeys.h"
+#include "CleanInsert.h"
+#include "FieldMenu.h"
 #include "Fonts.h"
 #include "SingleLine.h"
 
@@ -118,6 +120,8 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *window)
         box->setMaxLength(std::numeric_limits<int>::max());
         box->setAlignment(row.alignment);
         box->setValidator(new SingleLine(box));
+        CleanBeforeInsert(box);
+        GiveFieldMenu(box);
         control = box;
         colourRole = QPalette::Text;
         break;

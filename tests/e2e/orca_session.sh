@@ -85,10 +85,11 @@ mkdir "$work/home"
     for month in 02 03 04 05 06 07 08 09 10; do line "01/$month/2027" "Scadenza $month" "" ""; done
     line "31/12/2027" "Tassa rifiuti" "-30" "1 anno"
 } >"$work/home/Scadiario.TXT"
-cp "$work/home/Scadiario.TXT" "$work/expected"
+# Yes at the end: the record appended and deleted leaves no trace, the last record is deleted.
+head -n 11 "$work/home/Scadiario.TXT" >"$work/expected"
 start "$work/home"
 listen session "$since" >"$work/steps.log" 2>&1 || fail "$(tail -n 1 "$work/steps.log")"
-xdotool key Return # Yes: the record appended and deleted leaves the archive as it was
+xdotool key Return
 expect_end 0
-cmp "$work/expected" "$work/home/Scadiario.TXT" || fail "the archive changed"
+cmp "$work/expected" "$work/home/Scadiario.TXT" || fail "the archive does not hold the deletions"
 echo "PASS (orca): every field, value, hint, record shown, question and error box spoken once"

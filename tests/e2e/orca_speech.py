@@ -140,6 +140,12 @@ def record(name, presses, position, date="", description=""):
     return Step(name, presses, [("record " + news, re.escape(news) + r"\.?$", 1)])
 
 
+def deleted(name, presses, position, shown):
+    """A deletion: the record deleted, by its position, and the one now shown, told once."""
+    news = "Annullato il record %s. Ora %s" % (position, shown)
+    return Step(name, presses, [("deleted " + news, re.escape(news) + r"\.?$", 1)])
+
+
 PHASES = {
     "ready": [],
     "error": [
@@ -147,6 +153,9 @@ PHASES = {
             ("its text", r"Non riesco ad aprire l'archivio \"Scadiario\.TXT\" nella cartella", 1),
             ("the way to a new archive", r"premete \"Crea un nuovo archivio\"", 1),
         ]),
+        Step("Crea", ["Tab"], [("Crea", r"^Crea un nuovo archivio pulsante", 1),
+                               ("its access key", r"^Alt\+C\.?$", 1)]),
+        Step("OK", ["shift+Tab"], [("OK", r"^OK ", 1)]),
     ],
     "session": [
         Step("window", [], [
@@ -192,8 +201,27 @@ PHASES = {
         Step("Annulla", ["Tab"], [("Annulla", r"^Annulla ", 1)]),
         Step("question Sei sicuro ?", ["space"], [
             ("title", r"Annullo il Scadiario", 1), ("prompt", r"Sei sicuro \?", 1),
+            ("the record it deletes",
+             re.escape("Il record da annullare è il 13/ 13, 01/01/202777, Łódźę."), 1),
             ("Sì", r"^Sì ", 1)]),
-        record("deletion", ["Return"], "12/ 12", "31/12/2027", "Tassa rifiuti"),
+        deleted("deletion", ["Return"], "13/ 13, 01/01/202777, Łódźę",
+                "12/ 12, 31/12/2027, Tassa rifiuti"),
+        # From a field: the question names the record on show; after No, and after Yes, the
+        # field's value is spoken once.
+        Step("Data of record 12", ["Tab"], [
+            ("label Data :", r"^Data :", 1), ("value 31/12/2027", whole("31/12/2027"), 1)], ECHOES),
+        Step("question from Data", ["alt+n"], [
+            ("prompt", r"Sei sicuro \?", 1),
+            ("the record it deletes",
+             r"Il record da annullare è il 12/ 12, 31/12/2027, Tassa rifiuti\.", 1)]),
+        Step("No", ["n"], [("value 31/12/2027", r"31/12/2027", 1)], ECHOES),
+        Step("question again", ["alt+n"], [("prompt", r"Sei sicuro \?", 1)]),
+        # The date of record 11 is read with the focus on Data: the news leaves it out.
+        Step("deletion from Data", ["Return"], [
+            ("record deleted, record shown",
+             re.escape("Annullato il record 12/ 12, 31/12/2027, Tassa rifiuti. Ora 11/ 11, "
+                       "Scadenza 10"), 1),
+            ("value 01/10/2027", r"01/10/2027", 1)], ECHOES),
         Step("question Memorizzo i nuovi dati ?", ["alt+f"], [
             ("title", r"Termina il programma", 1), ("prompt", r"Memorizzo i nuovi dati \?", 1),
             ("Sì", r"^Sì ", 1)]),

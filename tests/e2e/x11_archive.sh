@@ -361,9 +361,67 @@ access_keys() {
     same "$work/expected" "$folder/Scadiario.TXT" "keys typed after an access key went astray"
 }
 
+# 13. The desktop's logout, through a real session manager (xsm, which starts the program as a
+# client of the session): with a change not stored the program asks what "Fine" asks; the way back
+# keeps the window open and the logout is called off; Yes stores the change, and the session ends
+# the program.
+logout() {
+    case="$mode: logout"
+    mkdir -p "$work/logout" "$work/session"
+    printf '%s\r\n' "$A" >"$work/logout/Scadiario.TXT"
+    printf 'sh -c %q\n' "cd '$work/logout' && exec env QT_QPA_PLATFORM=xcb '$work/prefix/bin/scadiario'" \
+        >"$work/session/.xsmstartup"
+    # xsm keeps its sessions and the ICE authority file in the home folder it is given.
+    (cd "$work/session" && exec env HOME="$work/session" xsm >"$work/xsm.log" 2>&1) &
+    pids+=($!)
+    await find_window "$MAIN" || fail "the session manager did not start the program"
+    window=$(find_window "$MAIN")
+    app=$(xdotool getwindowpid "$window")
+    grep -q "Session management error" "$work/xsm.log" && fail "the program is not in the session"
+    sleep 0.5
+    give_keyboard
+    click $TEXT2
+    keys End
+    type_text " moto"
+    log_out
+    answer "Termina il programma" Escape
+    # xsm says the program did not save its state, and calls off the shutdown.
+    await find_window "Save Failure" || fail "the way back did not call off the logout"
+    to_front "$(find_window "Save Failure")"
+    xdotool mousemove --window "$(find_window "Save Failure")" 22 101 click 1
+    sleep 1
+    alive || fail "the way back ended the program"
+    find_window "$MAIN" >/dev/null || fail "the way back did not keep the window"
+    log_out
+    answer "Termina il programma" Return
+    for _ in $(seq 100); do alive || break; sleep 0.1; done
+    alive && fail "the session did not end the program after Yes"
+    printf '%s\r\n' "$(record "01/01/2027" "Bollo auto moto" "-5" "1 anno")" >"$work/expected"
+    same "$work/expected" "$work/logout/Scadiario.TXT" "the logout did not store the change after Yes"
+}
+# Brings a window of another program over the editor's, to be clicked.
+to_front() {
+    if [ "$mode" = wm ]; then xdotool windowactivate --sync "$1"; else xdotool windowraise "$1"; fi
+}
+# Asks xsm for a shutdown of the session, with a checkpoint, as its user does with the mouse: its
+# Shutdown menu, then a name for the session and the Shutdown button of its dialog.
+log_out() {
+    local manager dialog
+    manager=$(find_window "xsm: .*") || fail "no session manager window"
+    to_front "$manager"
+    xdotool mousemove --window "$manager" 143 49 mousedown 1 sleep 0.5 \
+        mousemove --window "$manager" 160 78 sleep 0.3 mouseup 1
+    await find_window "Shutdown" || fail "xsm did not offer a shutdown"
+    dialog=$(find_window "Shutdown")
+    xdotool windowfocus --sync "$dialog" mousemove --window "$dialog" 174 19 click 1
+    xdotool type --delay 30 prova
+    xdotool mousemove --window "$dialog" 49 137 click 1
+}
+
 for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file new_archive \
-    other_case typeahead past_width browsing access_keys}; do
+    other_case typeahead past_width browsing access_keys logout}; do
     "$name"
 done
 echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file," \
-    "new archive, archive in other capitals, typeahead, past the width, browsing, access keys"
+    "new archive, archive in other capitals, typeahead, past the width, browsing, access keys," \
+    "logout"

@@ -132,12 +132,19 @@ type_text "Caldaia nuova"
 keys alt+a                   # a new record 4
 click $TEXT1
 type_text "01/12/2027"
+# Pasted over two lines, the line break becomes a space, and the paste is one step of the field's
+# undo: Ctrl+Z brings back the date it replaced.
+clipboard() {
+    printf "$1" | xclip -selection clipboard -quiet >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 0.3
+}
+clipboard '01/12\n2028'
+keys ctrl+a ctrl+v ctrl+z
 click $TEXT2
-# Pasted over two lines: the line break becomes a space.
-printf 'Rinnovo\npatente' | xclip -selection clipboard -quiet >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.3
-keys ctrl+v
+clipboard 'Rinnovo\npatente'
+# Undone and redone with Ctrl+Y, as Ctrl+Shift+Z does.
+keys ctrl+v ctrl+z ctrl+y
 keys Tab Tab Tab             # to "Fine"
 keys Return
 await find_window "Termina il programma" || fail "Return on Fine did not ask"
@@ -155,18 +162,57 @@ cmp "$work/expected" "$work/home/Scadiario.TXT" || {
     fail "the archive does not hold what was typed"
 }
 
-# Closing the window ends the program at once, without a question and without storing.
-mkdir "$work/closing"
-cp "$work/home/Scadiario.TXT" "$work/closing/"
-start "$work/closing"
-await find_window "Scadiario   by Valtrenza  " || fail "the window did not appear again"
-window=$(find_window "Scadiario   by Valtrenza  ")
-sleep 0.5
+# Closing the window with a change not stored asks what "Fine" asks, with a way back: Escape keeps
+# the window open, N ends without storing, Return (Yes) stores and ends. With nothing changed it
+# ends at once.
+start_closing() {
+    mkdir -p "$work/$1"
+    cp "$work/expected" "$work/$1/Scadiario.TXT"
+    start "$work/$1"
+    await find_window "Scadiario   by Valtrenza  " || fail "the window did not appear again"
+    window=$(find_window "Scadiario   by Valtrenza  ")
+    sleep 0.5
+}
+await_question() {
+    await find_window "Termina il programma" || fail "closing with a change did not ask"
+    sleep 0.7 # a box takes no answer for half a second
+}
+await_exit() {
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null && fail "closing the window did not end the program"
+    expect_exit 0
+}
+start_closing closing
 click $TEXT2
 type_text "perso"
 close_window "$window"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "closing the window did not end the program"
-expect_exit 0
-cmp "$work/expected" "$work/closing/Scadiario.TXT" || fail "closing the window changed the archive"
+await_question
+keys Escape
+sleep 0.5
+find_window "Termina il programma" >/dev/null && fail "Escape did not go back to the window"
+kill -0 "$app" 2>/dev/null || fail "Escape ended the program"
+close_window "$window"
+await_question
+keys n
+await_exit
+cmp "$work/expected" "$work/closing/Scadiario.TXT" || fail "No stored the change"
+
+start_closing storing
+click $TEXT2
+keys End
+type_text " ok"
+close_window "$window"
+await_question
+keys Return
+await_exit
+line "01/01/2027" "Bollo auto ok" "-5" "1 anno" >"$work/stored"
+tail -c +63 "$work/expected" >>"$work/stored"
+cmp "$work/stored" "$work/storing/Scadiario.TXT" || fail "Yes did not store the change"
+
+start_closing unchanged
+click $TEXT2
+close_window "$window"
+await_exit
+find_window "Termina il programma" >/dev/null && fail "closing with nothing changed asked"
+cmp "$work/expected" "$work/unchanged/Scadiario.TXT" || fail "closing the window changed the archive"
 echo "PASS ($mode): typed, pasted, appended, stored and closed through a real X window"

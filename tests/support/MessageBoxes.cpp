@@ -74,11 +74,21 @@ void MessageBoxes::Poll()
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         if (box->defaultButton())
             defaultButton = box->standardButton(box->defaultButton());
-        QStringList buttonTexts;
-        for (QAbstractButton *button : box->buttons())
+        QStringList buttonTexts, buttonDescriptions;
+        for (QAbstractButton *button : box->buttons()) {
             buttonTexts << button->text();
-        seen << Seen{box->windowTitle(), box->text(),       box->icon(), box->standardButtons(),
-                     defaultButton,      box->textFormat(), buttonTexts, !answers.isEmpty()};
+            buttonDescriptions << button->accessibleDescription();
+        }
+        seen << Seen{box->windowTitle(),
+                     box->text(),
+                     box->icon(),
+                     box->standardButtons(),
+                     defaultButton,
+                     box->textFormat(),
+                     buttonTexts,
+                     !answers.isEmpty(),
+                     box->accessibleDescription(),
+                     buttonDescriptions};
         if (!early.isEmpty())
             early.takeFirst()(box);
     }

@@ -27,6 +27,8 @@ public:
         Qt::TextFormat format;
         QStringList buttonTexts; // in the box's order
         bool expected;
+        QString description;            // what a screen reader is told besides the text
+        QStringList buttonDescriptions; // in the box's order
     };
 
     // Longer than the half second in which a box takes no answer.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -87,6 +88,20 @@ void WindowHarness::TypeAhead(const QString &keys, int msPerKey)
         QTimer::singleShot(int(i + 1) * msPerKey, window.get(), [this, key = keys[i].toLatin1()] {
             QTest::keyClick(KeyboardFocus(), key);
         });
+}
+
+bool WindowHarness::Drop(QLineEdit *box, const QString &text)
+{
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = box->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &drop);
+    return drop.isAccepted();
 }
 
 void WindowHarness::Click(QPushButton *button)

@@ -52,6 +52,8 @@ protected:
     // in a timer's handler.
     void TypeAhead(const QString &keys, int msPerKey);
     void Click(QPushButton *button);
+    // Drops text on the middle of a box, as a drag from another program does; whether it took it.
+    static bool Drop(QLineEdit *box, const QString &text);
     void Click(Button button) { Click(Ui().*button); }
 
     // The status the program ended with, or -1 while it runs.
