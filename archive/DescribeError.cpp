@@ -4,11 +4,6 @@
 
 namespace {
 
-std::string WithSystemWords(const std::string &sentence, int number)
-{
-    return number == 0 ? sentence : sentence + " (" + SystemErrorText(number) + ")";
-}
-
 std::string InPlaceOfTheFile(FileKind kind)
 {
     switch (kind) {
@@ -38,7 +33,7 @@ std::string ReadFailure(int number)
     case EACCES:
         return "Accesso negato: manca il permesso di leggere il file.";
     default:
-        return WithSystemWords("Errore di lettura.", number);
+        return DescribeFailure("Errore di lettura.", number);
     }
 }
 
@@ -47,13 +42,34 @@ std::string WriteFailure(int number)
     switch (number) {
     case ENOSPC:
     case EDQUOT:
-        return WithSystemWords("Il disco è pieno.", number);
+        return DescribeFailure("Il disco è pieno.", number);
     case EFBIG:
-        return WithSystemWords("Il file supera il limite alla dimensione dei file imposto a questo "
+        return DescribeFailure("Il file supera il limite alla dimensione dei file imposto a questo "
                                "programma.",
                                number);
     default:
-        return WithSystemWords("Errore di scrittura.", number);
+        return DescribeFailure("Errore di scrittura.", number);
+    }
+}
+
+// inotify(7) reports its own limits, on the watches and the instances a user may have, as ENOSPC
+// and EMFILE, whose system words would speak of a full disk or of open files.
+std::string WatchFailure(int number)
+{
+    if (number == ENOSPC || number == EMFILE)
+        return "Il sistema segue già i cambiamenti di tutte le cartelle che può.";
+    return DescribeFailure("Non è possibile seguire i cambiamenti della cartella.", number);
+}
+
+std::string StartFailure(int number)
+{
+    switch (number) {
+    case ENOENT:
+        return "Il programma non c'è.";
+    case EACCES:
+        return "Manca il permesso di eseguire il programma.";
+    default:
+        return DescribeFailure("Non è possibile avviare il programma.", number);
     }
 }
 
@@ -69,19 +85,38 @@ std::string DescribeError(const FileError &error)
     case FileError::Step::Read:
         return ReadFailure(error.number);
     case FileError::Step::Open:
-        return WithSystemWords("Non è possibile scrivere il file.", error.number);
+        return DescribeFailure("Non è possibile scrivere il file.", error.number);
     case FileError::Step::Write:
         return WriteFailure(error.number);
     case FileError::Step::Create:
-        return WithSystemWords("Non è possibile creare il file.", error.number);
+        return DescribeFailure("Non è possibile creare il file.", error.number);
     case FileError::Step::Remove:
-        return WithSystemWords("Non è possibile togliere il file.", error.number);
+        return DescribeFailure("Non è possibile togliere il file.", error.number);
     case FileError::Step::ListFolder:
-        return WithSystemWords("Non è possibile leggere la cartella.", error.number);
+        return DescribeFailure("Non è possibile leggere la cartella.", error.number);
     case FileError::Step::MakeFolder:
-        return WithSystemWords("Non è possibile creare la cartella.", error.number);
+        return DescribeFailure("Non è possibile creare la cartella.", error.number);
+    case FileError::Step::Lock:
+        return DescribeFailure("Non è possibile bloccare la cartella.", error.number);
+    case FileError::Step::Watch:
+        return WatchFailure(error.number);
+    case FileError::Step::Start:
+        return StartFailure(error.number);
     case FileError::Step::None:
         break;
     }
     return {};
+}
+
+std::string DescribeFailure(std::string_view sentence, int number)
+{
+    return DescribeFailure(sentence, number == 0 ? std::string() : SystemErrorText(number));
+}
+
+std::string DescribeFailure(std::string_view sentence, std::string_view words)
+{
+    std::string described(sentence);
+    if (!words.empty())
+        described.append(" (").append(words).append(")");
+    return described;
 }

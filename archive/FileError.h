@@ -22,6 +22,9 @@ struct FileError
         Remove,     // removing a file
         ListFolder, // looking at a folder or reading its entries
         MakeFolder, // making a folder
+        Lock,       // taking a folder's lock (flock)
+        Watch,      // following the changes of a folder (inotify)
+        Start,      // starting a program from its file
     };
 
     Step step = Step::None;

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -258,32 +258,25 @@ std::optional<std::string_view> TemporaryFileOf(std::string_view name)
     return name.substr(0, name.size() - tail);
 }
 
-int RemoveLeftTemporaries(const std::string &file)
+FileError RemoveLeftTemporaries(const std::string &file)
 {
     const std::string target = ReplacedFile(file);
     const std::string folder = FolderOf(target);
     const std::string base = BaseName(target);
-    DIR *const entries = ::opendir(folder.c_str());
-    if (!entries)
-        return errno == ENOENT ? 0 : errno;
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent *const entry = ::readdir(entries);
-        if (!entry) {
-            if (errno != 0 && error == 0)
-                error = errno;
-            break;
-        }
-        const std::string_view name = entry->d_name;
+    std::vector<std::string> names;
+    const int listed = ListFolder(folder, names);
+    if (listed == ENOENT)
+        return {};
+    // Those listed before a failure to read on are removed all the same.
+    FileError first = listed ? Failed(Step::ListFolder, folder, listed) : FileError();
+    for (const std::string &name : names) {
         if (TemporaryFileOf(name) != base)
             continue;
-        const std::string path = (folder == "/" ? std::string() : folder) + "/" + std::string(name);
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT && error == 0)
-            error = errno;
+        const std::string path = (folder == "/" ? std::string() : folder) + "/" + name;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT && !first.failed())
+            first = Failed(Step::Remove, path, errno);
     }
-    ::closedir(entries);
-    return error;
+    return first;
 }
 
 FileError ReplaceFileContents(const std::string &path, std::string_view bytes,

@@ -38,5 +38,6 @@ std::string ReplacedFile(const std::string &path);
 std::optional<std::string_view> TemporaryFileOf(std::string_view name);
 // Removes the temporary files of file (through a link, of the file it names) that runs cut short
 // left beside it. Only for a caller that holds the folder's lock (FolderLocks), so that no other
-// run is writing them just then. Returns 0 or the errno of the first that could not be removed.
-int RemoveLeftTemporaries(const std::string &file);
+// run is writing them just then. The first failure is returned: the folder that could not be read,
+// or the first file that could not be removed; the others are removed all the same.
+FileError RemoveLeftTemporaries(const std::string &file);

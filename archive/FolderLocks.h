@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FileError.h"
+#include "Posix.h"
+
 #include <string>
 #include <vector>
 
@@ -9,23 +12,13 @@
 class FolderLocks
 {
 public:
-    struct Failure
-    {
-        std::string folder;
-        int errorNumber; // the system's errno
-    };
-
-    FolderLocks() = default;
-    ~FolderLocks();
-    FolderLocks(const FolderLocks &) = delete;
-    FolderLocks &operator=(const FolderLocks &) = delete;
-
     // Waits for the lock of each folder named and takes it. Each folder is locked once, however it
     // is named, and all of them in one order (by device and inode), so that two holders never wait
     // for each other. A folder that does not exist is passed by; every other one that could not
-    // be locked is returned, and goes unlocked.
-    std::vector<Failure> Lock(const std::vector<std::string> &folders);
+    // be locked goes unlocked, and its failure is returned: ListFolder where the folder could not
+    // be opened, Lock where its lock could not be taken.
+    std::vector<FileError> Lock(const std::vector<std::string> &folders);
 
 private:
-    std::vector<int> descriptors;
+    std::vector<FileDescriptor> descriptors;
 };

@@ -1,9 +1,11 @@
 #include "Posix.h"
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +93,11 @@ int FileDescriptor::Sync() const
     return ErrnoOf(Retried([this] { return ::fsync(fd); }));
 }
 
+int FileDescriptor::LockExclusive() const
+{
+    return ErrnoOf(Retried([this] { return ::flock(fd, LOCK_EX); }));
+}
+
 int FileDescriptor::Close()
 {
     const int closing = fd;
@@ -126,4 +133,18 @@ int ListFolder(const std::string &folder, std::vector<std::string> &names)
         if (name != "." && name != "..")
             names.emplace_back(name);
     }
+}
+
+int PathFromProgramFolder(std::string_view relative, std::string &path)
+{
+    std::string program(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(PROGRAM_FILE_LINK, program.data(), program.size());
+    if (length < 0)
+        return errno;
+    if (std::size_t(length) >= program.size())
+        return ENAMETOOLONG;
+    program.resize(std::size_t(length));
+    path = program.substr(0, program.rfind('/') + 1);
+    path += relative;
+    return 0;
 }

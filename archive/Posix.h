@@ -24,6 +24,8 @@ public:
 
     // open(2) of a path (a folder's, with O_TMPFILE); not open, with errno set, on failure.
     static FileDescriptor Open(const std::string &path, int flags, mode_t mode = 0);
+    // Holds a descriptor that another call made (inotify_init1, socket); not open for -1.
+    static FileDescriptor Take(int fd) { return FileDescriptor(fd < 0 ? -1 : fd); }
 
     bool isOpen() const { return fd >= 0; }
     int get() const { return fd; }
@@ -36,6 +38,8 @@ public:
     int WriteAllAt(std::string_view bytes, off_t offset) const;
     // fsync(2): the bytes on the disk.
     int Sync() const;
+    // flock(2) with LOCK_EX: waits until no other descriptor holds the file's lock, and takes it.
+    int LockExclusive() const;
     // Closes now. A failed close can mean that the bytes never reached the file (a network file
     // system sends them then), so a writer must look at it; EINTR is no failure on Linux, where
     // the descriptor is closed all the same.
@@ -53,3 +57,10 @@ int SyncFolder(const std::string &folder);
 // The names of a folder's entries, "." and ".." left out, in the folder's own order, into names;
 // the errno of a failure to open or read the folder, 0 for none.
 int ListFolder(const std::string &folder, std::vector<std::string> &names);
+
+// Where the kernel tells a program the file it runs from.
+inline constexpr char PROGRAM_FILE_LINK[] = "/proc/self/exe";
+// The path of a file named from the running program's own folder (such as "../lib/x.so", as an
+// install lays them out), into path; the errno of a failure to read PROGRAM_FILE_LINK,
+// ENAMETOOLONG for a program's path past PATH_MAX.
+int PathFromProgramFolder(std::string_view relative, std::string &path);

@@ -88,3 +88,14 @@ std::string DueLine(const DueItem &item, Day today)
     AppendDueLine(line, item, today);
     return line;
 }
+
+std::string DueListText(const std::vector<DueItem> &due, Day today)
+{
+    std::string listing;
+    listing.reserve(due.size() * 80);
+    for (const DueItem &item : due) {
+        AppendDueLine(listing, item, today);
+        listing += '\n';
+    }
+    return listing;
+}

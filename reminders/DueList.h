@@ -21,6 +21,8 @@ std::vector<DueItem> DueList(const std::vector<Reminder> &reminders, Day today, 
 // "15/01/2027  Bollo auto Panda  tra 5 giorni (rinnovo: 1 anno)", in UTF-8, without a line end.
 void AppendDueLine(std::string &out, const DueItem &item, Day today);
 std::string DueLine(const DueItem &item, Day today);
+// The due list as the program prints it: one line per item, each ended by a line feed.
+std::string DueListText(const std::vector<DueItem> &due, Day today);
 // Where the deadline stands from today: "tra 5 giorni", "domani", "oggi", "ieri", "da 3 giorni".
 std::string WhenFromToday(Day deadline, Day today);
 void AppendWhen(std::string &out, Day deadline, Day today);

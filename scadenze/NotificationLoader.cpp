@@ -1,76 +1,69 @@
 #include "Notification.h"
 #include "NotificationModule.h"
+#include "Posix.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace {
 
 using Notification::Outcome;
 using Notification::Result;
-
-Result Failure(std::string error)
-{
-    return {Outcome::Failed, std::move(error)};
-}
-
-// Where the module is installed, from the program's own folder; the build lays it out the same.
-std::string ModulePath(std::string *error)
-{
-    std::string program(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
-    if (length <= 0 || size_t(length) >= program.size()) {
-        *error = std::string("non trovo la cartella del programma (") +
-                 (length < 0 ? std::strerror(errno) : "percorso troppo lungo") + ")";
-        return {};
-    }
-    program.resize(size_t(length));
-    return program.substr(0, program.rfind('/') + 1) + NOTIFY_MODULE_FROM_BINDIR;
-}
+using Step = Notification::Result::Step;
 
 struct Module
 {
     CheckSessionBusEntry checkSessionBus = nullptr;
     SendNotificationEntry send = nullptr;
-    FreeTextEntry freeText = nullptr;
-    std::string error; // why the entries are missing
+    FreeFailureEntry freeFailure = nullptr;
+    Result failure; // why the entries are missing
 };
 
 Module Load()
 {
     Module module;
-    const std::string path = ModulePath(&module.error);
-    if (path.empty())
+    Result &failure = module.failure;
+    failure.outcome = Outcome::Failed;
+    // Where the module is installed, from the program's own folder; the build lays it out the same.
+    std::string path;
+    if (const int error = PathFromProgramFolder(NOTIFY_MODULE_FROM_BINDIR, path)) {
+        failure.step = Step::ProgramFolder;
+        failure.file = {FileError::Step::Read, PROGRAM_FILE_LINK, error};
         return module;
+    }
+    failure.step = Step::Module;
+    failure.module = path;
     // Kept loaded until the process ends: Qt's own libraries must not be unloaded under it.
     void *const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        module.error =
-            std::string("non riesco a caricare il modulo delle notifiche (") + dlerror() + ")";
+        // The loader's words name no error number: a module that is not there, or may not be
+        // read, is told from the file itself.
+        struct stat st
+        {
+        };
+        if (::stat(path.c_str(), &st) != 0)
+            failure.file = {FileError::Step::Read, path, errno};
+        else
+            failure.message = dlerror();
         return module;
     }
+    failure.step = Step::ModuleVersion;
     const auto version =
         reinterpret_cast<InterfaceVersionEntry>(dlsym(handle, INTERFACE_VERSION_ENTRY));
-    if (!version || version() != NOTIFY_INTERFACE_VERSION) {
-        module.error = "il modulo delle notifiche non è di questa versione (" + path + ")";
-        return module;
-    }
     const auto check =
         reinterpret_cast<CheckSessionBusEntry>(dlsym(handle, CHECK_SESSION_BUS_ENTRY));
     const auto send =
         reinterpret_cast<SendNotificationEntry>(dlsym(handle, SEND_NOTIFICATION_ENTRY));
-    const auto freeText = reinterpret_cast<FreeTextEntry>(dlsym(handle, FREE_TEXT_ENTRY));
-    if (!check || !send || !freeText) {
-        module.error = "il modulo delle notifiche non è di questa versione (" + path + ")";
+    const auto freeFailure = reinterpret_cast<FreeFailureEntry>(dlsym(handle, FREE_FAILURE_ENTRY));
+    if (!version || version() != NOTIFY_INTERFACE_VERSION || !check || !send || !freeFailure)
         return module;
-    }
     module.checkSessionBus = check;
     module.send = send;
-    module.freeText = freeText;
+    module.freeFailure = freeFailure;
+    module.failure = {};
     return module;
 }
 
@@ -80,17 +73,12 @@ const Module &TheModule()
     return module;
 }
 
-Result Take(const Module &module, int outcome, char *error)
+Result Take(const Module &module, int outcome, NotifyFailure &given)
 {
     Result result;
-    if (error) {
-        result.error = error;
-        module.freeText(error);
-    }
     switch (outcome) {
     case NOTIFY_SENT:
-        result.outcome = Outcome::Sent;
-        break;
+        return result;
     case NOTIFY_UNREACHABLE:
         result.outcome = Outcome::Unreachable;
         break;
@@ -98,8 +86,14 @@ Result Take(const Module &module, int outcome, char *error)
         result.outcome = Outcome::Failed;
         break;
     }
-    if (result.outcome != Outcome::Sent && result.error.empty())
-        result.error = "il modulo delle notifiche non ha detto perché";
+    result.step = given.step == NOTIFY_STEP_SERVER ? Step::Server : Step::Bus;
+    if (given.errorName)
+        result.errorName = given.errorName;
+    if (given.message)
+        result.message = given.message;
+    module.freeFailure(&given);
+    if (result.errorName.empty() && result.message.empty())
+        result.step = Step::NoReason;
     return result;
 }
 
@@ -111,21 +105,21 @@ Result CheckSessionBus()
 {
     const Module &module = TheModule();
     if (!module.checkSessionBus)
-        return Failure(module.error);
-    char *error = nullptr;
-    const int outcome = module.checkSessionBus(&error);
-    return Take(module, outcome, error);
+        return module.failure;
+    NotifyFailure failure{};
+    const int outcome = module.checkSessionBus(&failure);
+    return Take(module, outcome, failure);
 }
 
 Result Send(std::string_view summaryUtf8, std::string_view bodyUtf8)
 {
     const Module &module = TheModule();
     if (!module.send)
-        return Failure(module.error);
-    char *error = nullptr;
+        return module.failure;
+    NotifyFailure failure{};
     const int outcome = module.send(summaryUtf8.data(), summaryUtf8.size(), bodyUtf8.data(),
-                                    bodyUtf8.size(), &error);
-    return Take(module, outcome, error);
+                                    bodyUtf8.size(), &failure);
+    return Take(module, outcome, failure);
 }
 
 } // namespace Notification

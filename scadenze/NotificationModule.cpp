@@ -21,7 +21,8 @@ const QString DESKTOP_ENTRY = QStringLiteral("org.scadiario.Scadiario");
 struct Outcome
 {
     int outcome = NOTIFY_SENT;
-    QString error;
+    int step = NOTIFY_STEP_BUS;
+    QDBusError error;
 };
 
 // Qt D-Bus wants an application object; the program that loads the module may have none.
@@ -64,9 +65,8 @@ bool NotYetThere(const QDBusMessage &reply)
 
 Outcome ServerFailed(const QDBusMessage &reply)
 {
-    return {NotYetThere(reply) ? NOTIFY_UNREACHABLE : NOTIFY_FAILED,
-            QStringLiteral("il servizio delle notifiche non ha risposto (%1)")
-                .arg(reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage())};
+    return {NotYetThere(reply) ? NOTIFY_UNREACHABLE : NOTIFY_FAILED, NOTIFY_STEP_SERVER,
+            QDBusError(reply)};
 }
 
 Outcome CheckSessionBus()
@@ -74,9 +74,7 @@ Outcome CheckSessionBus()
     EnsureApplication();
     if (QDBusConnection::sessionBus().isConnected())
         return {};
-    return {NOTIFY_UNREACHABLE,
-            QStringLiteral("non trovo il bus di sessione D-Bus, non posso inviare la notifica (%1)")
-                .arg(QDBusConnection::sessionBus().lastError().message())};
+    return {NOTIFY_UNREACHABLE, NOTIFY_STEP_BUS, QDBusConnection::sessionBus().lastError()};
 }
 
 Outcome SendNotification(const QString &summary, const QString &body)
@@ -99,15 +97,24 @@ Outcome SendNotification(const QString &summary, const QString &body)
     return {};
 }
 
-int Give(const Outcome &outcome, char **error)
+// A copy the program frees through FreeFailure; null for an empty text.
+char *Copy(const QString &text)
 {
-    *error = nullptr;
+    if (text.isEmpty())
+        return nullptr;
+    const QByteArray bytes = text.toUtf8();
+    char *const copy = static_cast<char *>(std::malloc(size_t(bytes.size()) + 1));
+    if (copy)
+        std::memcpy(copy, bytes.constData(), size_t(bytes.size()) + 1);
+    return copy;
+}
+
+int Give(const Outcome &outcome, NotifyFailure *failure)
+{
+    *failure = {outcome.step, nullptr, nullptr};
     if (outcome.outcome != NOTIFY_SENT) {
-        const QByteArray text = outcome.error.toUtf8();
-        if (char *copy = static_cast<char *>(std::malloc(size_t(text.size()) + 1))) {
-            std::memcpy(copy, text.constData(), size_t(text.size()) + 1);
-            *error = copy;
-        }
+        failure->errorName = Copy(outcome.error.name());
+        failure->message = Copy(outcome.error.message());
     }
     return outcome.outcome;
 }
@@ -119,20 +126,23 @@ extern "C" Q_DECL_EXPORT int ScadiarioNotifyInterfaceVersion(void)
     return NOTIFY_INTERFACE_VERSION;
 }
 
-extern "C" Q_DECL_EXPORT int ScadiarioNotifyCheckSessionBus(char **error)
+extern "C" Q_DECL_EXPORT int ScadiarioNotifyCheckSessionBus(NotifyFailure *failure)
 {
-    return Give(CheckSessionBus(), error);
+    return Give(CheckSessionBus(), failure);
 }
 
 extern "C" Q_DECL_EXPORT int ScadiarioNotifySend(const char *summary, size_t summaryLength,
-                                                 const char *body, size_t bodyLength, char **error)
+                                                 const char *body, size_t bodyLength,
+                                                 NotifyFailure *failure)
 {
     return Give(SendNotification(QString::fromUtf8(summary, qsizetype(summaryLength)),
                                  QString::fromUtf8(body, qsizetype(bodyLength))),
-                error);
+                failure);
 }
 
-extern "C" Q_DECL_EXPORT void ScadiarioNotifyFreeText(char *text)
+extern "C" Q_DECL_EXPORT void ScadiarioNotifyFreeFailure(NotifyFailure *failure)
 {
-    std::free(text);
+    std::free(failure->errorName);
+    std::free(failure->message);
+    *failure = {failure->step, nullptr, nullptr};
 }

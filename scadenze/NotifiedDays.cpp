@@ -2,8 +2,8 @@
 
 #include "DescribeError.h"
 #include "FileReplace.h"
-#include "FolderFiles.h"
 #include "Paths.h"
+#include "SmallFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -131,31 +131,24 @@ NotifiedDays::NotifiedDays(std::string stateFolder) : folder(std::move(stateFold
     }
     // The folder itself is locked: the file in it is replaced by a new one at each record, and a
     // lock on the old one would not hold a second run back.
-    if (const std::vector<FolderLocks::Failure> failed = lock.Lock({folder}); !failed.empty()) {
+    if (const std::vector<FileError> failed = lock.Lock({folder}); !failed.empty()) {
         problem = "non riesco a riservarmi la cartella dei giorni notificati " + Quoted(folder) +
-                  ": " +
-                  DescribeError({FileError::Step::ListFolder, folder, failed[0].errorNumber});
+                  ": " + DescribeError(failed.front());
         return;
     }
     const std::string path = folder + "/" + FILE_NAME;
-    const SmallFile file = ReadSmallFile(path, MOST_BYTES);
-    switch (file.kind) {
-    case SmallFile::Kind::Read:
-        days = DaysOf(file.bytes);
+    std::string bytes;
+    const FileError read = ReadSmallFile(path, MOST_BYTES, &bytes, Links::Refuse);
+    if (read.nothingThere())
         return;
-    case SmallFile::Kind::Unreadable:
-        if (file.errorNumber == ENOENT)
-            return;
-        problem = DescribeError({FileError::Step::Read, path, file.errorNumber});
-        break;
-    case SmallFile::Kind::NotRegular:
-        problem = DescribeError({FileError::Step::Read, path, 0, FileKind::Other});
-        break;
-    case SmallFile::Kind::TooLarge:
-        problem = "Il file è troppo grande per essere quello dei giorni notificati.";
-        break;
+    if (!read.failed()) {
+        days = DaysOf(bytes);
+        return;
     }
-    problem = "non riesco a leggere i giorni notificati in " + Quoted(path) + ": " + problem;
+    problem = "non riesco a leggere i giorni notificati in " + Quoted(path) + ": " +
+              (read.number == EFBIG
+                   ? std::string("Il file è troppo grande per essere quello dei giorni notificati.")
+                   : DescribeError(read));
 }
 
 bool NotifiedDays::Done(const std::string &archive, Day day) const

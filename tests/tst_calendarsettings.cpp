@@ -1,7 +1,10 @@
 #include "CalendarSettings.h"
+#include "RefreshCommandLine.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +44,8 @@ bool Make(const QString &kind, const QString &path, const QString &target, const
         return QDir().mkdir(at);
     if (kind.endsWith("fifo"))
         return mkfifo(qPrintable(at), 0600) == 0;
+    if (kind == "under a file") // its folder's name taken by a file
+        return WriteFile(QFileInfo(path).path(), bytes);
     return true;
 }
 
@@ -174,6 +179,8 @@ private slots:
             << "non è un file normale (una FIFO, un dispositivo o un socket), non lo leggo";
         QTest::newRow("too large")
             << "large" << DEFAULT_ICS << "è troppo grande per un file di impostazioni";
+        QTest::newRow("its folder a file")
+            << "under a file" << DEFAULT_ICS << "Errore di lettura. (Non è una cartella)";
         QTest::newRow("a line it refuses") << "wrong" << DEFAULT_ICS
                                            << "riga 2: ics: - non vale: i calendari vanno in un "
                                               "file o in una cartella, non sullo standard output";
@@ -184,7 +191,8 @@ private slots:
         QFETCH(QString, ics);
         QFETCH(QString, error);
         QTemporaryDir dir;
-        const QString file = dir.filePath("calendario.conf");
+        const QString file =
+            dir.filePath(kind == "under a file" ? "scadiario/calendario.conf" : "calendario.conf");
         QVERIFY(Make(kind, file, dir.filePath("altro"), "ics = ~/a.ics\n"));
         if (kind == "large" || kind == "wrong")
             QVERIFY(
@@ -193,6 +201,53 @@ private slots:
         QCOMPARE(Q(r.error),
                  error.isEmpty() ? QString() : file + (kind == "wrong" ? ", " : ": ") + error);
         QCOMPARE(Q(r.settings.ics), ics);
+    }
+
+    // A settings file the user may not read, read as the user "nobody": refused with the reason.
+    void settingsFileNotReadable()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7755)));
+        const QString file = dir.filePath("calendario.conf");
+        QVERIFY(WriteFile(file, "ics = ~/a.ics\n"));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        const Told told = RunUnprivilegedTelling([&](std::string &text) {
+            const SettingsReading r = ReadCalendarSettings(file.toStdString(), HOME, DEFAULTS);
+            text = r.error + "|" + r.settings.ics;
+            return 0;
+        });
+        QCOMPARE(told.status, 0);
+        QCOMPARE(Q(told.text),
+                 file + ": Accesso negato: manca il permesso di leggere il file.|" + DEFAULT_ICS);
+    }
+
+    // The refresh's command line: nothing, or --watch alone.
+    void refreshCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("run");
+        QTest::addColumn<bool>("watch");
+        QTest::newRow("nothing: one refresh") << QStringList() << true << false;
+        QTest::newRow("--watch") << QStringList{"--watch"} << true << true;
+        QTest::newRow("--watch twice") << QStringList{"--watch", "--watch"} << false << false;
+        QTest::newRow("a folder") << QStringList{"/home/anna"} << false << false;
+        QTest::newRow("a short option") << QStringList{"-w"} << false << false;
+        QTest::newRow("no help of its own") << QStringList{"--help"} << false << false;
+        QTest::newRow("--watch=yes") << QStringList{"--watch=yes"} << false << false;
+    }
+    void refreshCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, run);
+        QFETCH(bool, watch);
+        std::vector<std::string> held{"scadiario-calendario"};
+        for (const QString &argument : arguments)
+            held.push_back(argument.toStdString());
+        const RefreshCommandLine command =
+            ParseRefreshCommandLine(std::vector<std::string_view>(held.begin(), held.end()));
+        QCOMPARE(command.action, run ? CommandAction::Run : CommandAction::BadUsage);
+        QCOMPARE(command.options.watch, watch);
+        QCOMPARE(Q(command.text), run ? QString() : QString("uso: scadiario-calendario [--watch]"));
     }
 
     // The calendar file the refresh writes must be one: a FIFO would hold it up for ever.

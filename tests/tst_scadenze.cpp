@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "Run.h"
 #include "TinyDisk.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ const QString NULLA_PROBLEM =
     "scadiario-scadenze: record 3 (data \"31/02/2027\", descrizione \"Nulla\", preavviso \"\", "
     "rinnovo \"\"): la data non esiste o non è nella forma GG/MM/AAAA, non è una scadenza\n";
 
-struct Run
+struct Ran
 {
     bool finished = false;
     int status = -1;
@@ -104,6 +105,77 @@ struct Launch
     std::function<void()> inChild = {};
     QString standardOutput = {}; // a file, when not read
 };
+
+// What a run in the test's own process said and ended with.
+struct Said
+{
+    int status = -1;
+    QString out, err;
+};
+
+// The variables of the environment a run in the test's own process reads, set as given (a name
+// without "=" unset) for the run and put back after it.
+class EnvironmentFor
+{
+public:
+    explicit EnvironmentFor(const QStringList &variables)
+    {
+        for (const QString &variable : variables) {
+            const QByteArray name = variable.section('=', 0, 0).toUtf8();
+            saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (variable.contains('='))
+                qputenv(name, variable.section('=', 1).toUtf8());
+            else
+                qunsetenv(name);
+        }
+    }
+    ~EnvironmentFor()
+    {
+        for (const Saved &s : saved) {
+            if (s.wasSet)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        QByteArray name, value;
+        bool wasSet;
+    };
+    QList<Saved> saved;
+};
+
+// Runs the program's work in this process, its standard output and error caught in files of
+// folder: the library the program's main() calls, on options made here rather than read.
+Said RunHere(const Options &options, const QStringList &environment, const QString &folder)
+{
+    const QString outFile = folder + "/out", errFile = folder + "/err";
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int out = ::open(qPrintable(outFile), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = ::open(qPrintable(errFile), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int savedOut = ::dup(1), savedErr = ::dup(2);
+    Said said;
+    if (out < 0 || err < 0 || savedOut < 0 || savedErr < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0)
+        return said;
+    {
+        const EnvironmentFor set(environment);
+        said.status = Run(options);
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    for (const int fd : {out, err, savedOut, savedErr})
+        ::close(fd);
+    said.out = QString::fromUtf8(ReadBytes(outFile));
+    said.err = QString::fromUtf8(ReadBytes(errFile));
+    return said;
+}
 
 // systemd's own reading of units, as the user's service manager would load them: what it says of
 // them, nothing when they are right.
@@ -135,7 +207,7 @@ class TestScadenze : public QObject
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<QTemporaryDir> state; // XDG_STATE_HOME: the record of the days notified
 
-    Run Start(const QStringList &arguments, const Launch &how = {})
+    Ran Start(const QStringList &arguments, const Launch &how = {})
     {
         QProcess p;
         p.setWorkingDirectory(dir->path());
@@ -156,7 +228,7 @@ class TestScadenze : public QObject
         if (!how.standardOutput.isEmpty())
             p.setStandardOutputFile(how.standardOutput);
         p.start(how.executable.isEmpty() ? program : how.executable, arguments);
-        Run run;
+        Ran run;
         run.finished = p.waitForFinished(TIME_LIMIT_MS);
         if (!run.finished) {
             p.kill();
@@ -168,6 +240,14 @@ class TestScadenze : public QObject
         return run;
     }
     QString Archive() const { return dir->filePath("Scadiario.TXT"); }
+    // Where a copy of the program in folder looks for the notification module: where the install
+    // put it from the installed program's folder.
+    QString ModuleBeside(const QString &folder) const
+    {
+        return folder + "/" +
+               QDir(prefix.filePath("bin"))
+                   .relativeFilePath(InstalledFile("libscadiario-notify.so"));
+    }
     // A file the install put under the prefix, in the library folder of the build's choosing
     // (lib, or Debian's lib/x86_64-linux-gnu).
     QString InstalledFile(const QString &name) const
@@ -264,7 +344,7 @@ private slots:
             if (swapped.isValid())
                 archive += Line(swapped.toString("dd/MM/yyyy").toLatin1(), "Scambiato", "0", "");
             QVERIFY(WriteBytes(Archive(), archive));
-            const Run run = Start({}, {.environment = {"TZ=" + zone}});
+            const Ran run = Start({}, {.environment = {"TZ=" + zone}});
             if (QDateTime::currentDateTimeUtc().toTimeZone(timeZone).date() != today)
                 continue; // midnight came in between
             QCOMPARE(run.err, "");
@@ -350,7 +430,7 @@ private slots:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
-        const Run run = Start(arguments);
+        const Ran run = Start(arguments);
         QVERIFY(run.finished);
         QCOMPARE(run.out, out);
         QCOMPARE(run.err, err);
@@ -359,7 +439,7 @@ private slots:
 
     void helpInItalian()
     {
-        const Run run = Start({"--help"});
+        const Ran run = Start({"--help"});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.startsWith("Uso: scadiario-scadenze [OPZIONI] [CARTELLA]\n"),
                  qPrintable(run.out));
@@ -385,7 +465,7 @@ private slots:
     {
         QVERIFY(QDir(dir->path()).mkdir("altrove"));
         QVERIFY(WriteBytes(dir->filePath("altrove/Scadiario.TXT"), ARCHIVE.left(62)));
-        const Run run = Start({"--date", "14/01/2027", "altrove"});
+        const Ran run = Start({"--date", "14/01/2027", "altrove"});
         QCOMPARE(run.out, "15/01/2027  Bollo auto Panda  domani (rinnovo: 1 anno)\n");
         QCOMPARE(run.status, 0);
     }
@@ -432,7 +512,7 @@ private slots:
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
             inChild = BecomeNobody;
         }
-        const Run run = Start(arguments, {.inChild = inChild});
+        const Ran run = Start(arguments, {.inChild = inChild});
         QVERIFY2(run.finished, "still reading after the time limit");
         QCOMPARE(run.out, "");
         const QString folder = kind == "missing folder" ? dir->filePath("nessuna") : dir->path();
@@ -474,7 +554,7 @@ private slots:
         QFETCH(QByteArray, archive);
         QFETCH(QString, err);
         QVERIFY(WriteBytes(Archive(), archive));
-        const Run run = Start({"--date", "01/01/2027", "--days", "31"});
+        const Ran run = Start({"--date", "01/01/2027", "--days", "31"});
         QVERIFY(run.finished);
         QCOMPARE(run.status, 0);
         QVERIFY2(run.err.startsWith(err), qPrintable(run.err.left(300)));
@@ -510,7 +590,7 @@ private slots:
         for (const QStringList &arguments : runs) {
             // An unprivileged user, in a folder and on a file that take no writing.
             QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x5555)));
-            const Run run = Start(
+            const Ran run = Start(
                 arguments, {.environment = {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"},
                             .inChild = BecomeNobody});
             QVERIFY(run.finished);
@@ -539,7 +619,7 @@ private slots:
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         const QString vdir = dir->filePath("calendario");
-        Run run = Start({"--vdir", vdir});
+        Ran run = Start({"--vdir", vdir});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, "");
         const QStringList events = QDir(vdir).entryList(QDir::Files | QDir::Hidden);
@@ -649,11 +729,57 @@ private slots:
                                "altro.ics.0a1b2c.tmp", "Scadiario.TXT.0a1b2c.tmp"};
         for (const QString &name : left)
             QVERIFY(WriteBytes(dir->filePath(name), "BEGIN:VCALENDAR\r\n"));
-        const Run run = Start({"--date", "10/01/2027", "--ics", "scadenze.ics"});
+        const Ran run = Start({"--date", "10/01/2027", "--ics", "scadenze.ics"});
         QCOMPARE(run.status, 0);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files, QDir::Name),
                  (QStringList{"Scadiario.TXT", "Scadiario.TXT.0a1b2c.tmp", "altro.ics.0a1b2c.tmp",
                               "scadenze.ics", "scadenze.ics.4242.tmp"}));
+    }
+
+    // A folder of the calendars that the user may not read, or whose leftovers the user may not
+    // remove, is said and passed by: the calendars are written all the same. "%1" is the test's
+    // folder.
+    void calendarFoldersOfOthers_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("the vdir's folder in one that cannot be read: not locked")
+            << QStringList{"--vdir", "%1/chiusa/calendario"}
+            << "scadiario-scadenze: non riesco a bloccare la cartella \"%1/chiusa\", un'altra "
+               "esecuzione che scriva gli stessi calendari potrebbe mescolarsi a questa: Non è "
+               "possibile leggere la cartella. (Permesso negato)\n" +
+                   NULLA_PROBLEM;
+        QTest::newRow("a leftover that cannot be removed")
+            << QStringList{"--ics", "%1/sola/scadenze.ics"}
+            << "scadiario-scadenze: non riesco a togliere i file temporanei rimasti di "
+               "\"%1/sola/scadenze.ics\": Non è possibile togliere il file. (Permesso negato)\n" +
+                   NULLA_PROBLEM;
+    }
+    void calendarFoldersOfOthers()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, err);
+        const QString here = dir->path();
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        // Read and searched by all, written by none but its owner.
+        QVERIFY(QDir(here).mkpath("chiusa/calendario") && QDir(here).mkdir("sola"));
+        QVERIFY(QFile::setPermissions(here + "/chiusa/calendario", QFile::Permissions(0x7777)));
+        QVERIFY(WriteBytes(here + "/sola/scadenze.ics", "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+        QVERIFY(QFile::setPermissions(here + "/sola/scadenze.ics", QFile::Permissions(0x6666)));
+        QVERIFY(WriteBytes(here + "/sola/scadenze.ics.0a1b2c.tmp", "BEGIN:VCAL"));
+        QCOMPARE(::chmod(qPrintable(here + "/chiusa"), 0733), 0);
+        QCOMPARE(::chmod(qPrintable(here + "/sola"), 0755), 0);
+        QVERIFY(QFile::setPermissions(here, QFile::Permissions(0x7755)));
+        const Ran run =
+            Start(QStringList{"--date", "10/01/2027"} + arguments.replaceInStrings("%1", here),
+                  {.inChild = BecomeNobody});
+        QCOMPARE(run.err, err.replace("%1", here));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "");
+        if (arguments.contains("--vdir"))
+            QCOMPARE(QDir(here + "/chiusa/calendario").entryList({"*.ics"}, QDir::Files).size(), 3);
+        else
+            QCOMPARE(ReadBytes(here + "/sola/scadenze.ics").count("BEGIN:VEVENT"), 3);
     }
 
     void calendarNeverTakesTheArchivesPlace_data()
@@ -671,7 +797,7 @@ private slots:
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         QVERIFY(WriteBytes(dir->filePath("sub/Scadiario.TXT"), ARCHIVE));
         QVERIFY(QFile::link("Scadiario.TXT", dir->filePath("link.ics")));
-        const Run run = Start(QStringList{"--date", "10/01/2027"} + arguments);
+        const Ran run = Start(QStringList{"--date", "10/01/2027"} + arguments);
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("il calendario non può prendere il posto dell'archivio"),
                  qPrintable(run.err));
@@ -683,7 +809,7 @@ private slots:
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         // On a day something is due: only the calendar goes out, no due list after it.
-        const Run toStdout = Start({"--date", "10/01/2027", "--ics", "-"});
+        const Ran toStdout = Start({"--date", "10/01/2027", "--ics", "-"});
         QCOMPARE(toStdout.status, 0);
         QVERIFY(toStdout.out.startsWith("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"));
         QVERIFY2(toStdout.out.endsWith("\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"),
@@ -693,12 +819,12 @@ private slots:
             toStdout.out.contains(QString::fromUtf8("SUMMARY:Caffè € e <b>biscotti</b> &\r\n")));
         QCOMPARE(toStdout.err, NULLA_PROBLEM);
 
-        const Run toFile = Start({"--date", "10/01/2027", "--ics", "scadenze.ics"});
+        const Ran toFile = Start({"--date", "10/01/2027", "--ics", "scadenze.ics"});
         QCOMPARE(toFile.status, 0);
         QCOMPARE(toFile.out, "");
         QCOMPARE(ReadBytes(dir->filePath("scadenze.ics")).count("BEGIN:VEVENT"), 3);
 
-        const Run nowhere = Start({"--date", "10/01/2027", "--ics", "nessuna/scadenze.ics"});
+        const Ran nowhere = Start({"--date", "10/01/2027", "--ics", "nessuna/scadenze.ics"});
         QCOMPARE(nowhere.status, 1);
         QVERIFY2(nowhere.err.contains("scadiario-scadenze: non riesco a scrivere il calendario in "
                                       "\"nessuna/scadenze.ics\""),
@@ -714,10 +840,10 @@ private slots:
                                            "", "")));
         const QByteArray printable = "a\xef\xbf\xbd[2Jb\xef\xbf\xbd\xef\xbf\xbd"
                                      "c";
-        const Run listed = Start({"--date", "14/03/2027"});
+        const Ran listed = Start({"--date", "14/03/2027"});
         QCOMPARE(listed.out, QString::fromUtf8("14/03/2027  " + printable + "  oggi\n"));
         QCOMPARE(listed.status, 0);
-        const Run calendar = Start({"--date", "14/03/2027", "--ics", "-"});
+        const Ran calendar = Start({"--date", "14/03/2027", "--ics", "-"});
         QVERIFY2(calendar.out.contains(QString::fromUtf8("\r\nSUMMARY:" + printable + "\r\n")),
                  qPrintable(calendar.out));
         for (const QChar c : calendar.out)
@@ -736,7 +862,7 @@ private slots:
         QProcess reader;
         reader.start("cat", {fifo});
         QVERIFY(reader.waitForStarted());
-        const Run run = Start({"--date", "10/01/2027", "--ics", fifo});
+        const Ran run = Start({"--date", "10/01/2027", "--ics", fifo});
         QVERIFY(reader.waitForFinished(TIME_LIMIT_MS));
         QCOMPARE(run.err, NULLA_PROBLEM);
         QCOMPARE(run.status, 0);
@@ -761,7 +887,7 @@ private slots:
             QSKIP("making a device node needs root");
         if (!QFile(device).open(QIODevice::WriteOnly))
             QSKIP("the test's folder takes no devices (nodev)");
-        const Run run = Start({"--date", "10/01/2027", "--ics", device});
+        const Ran run = Start({"--date", "10/01/2027", "--ics", device});
         QCOMPARE(run.err, NULLA_PROBLEM);
         QCOMPARE(run.status, 0);
         struct stat after
@@ -785,7 +911,7 @@ private slots:
         const QByteArray before = "BEGIN:VCALENDAR\r\nquello di ieri\r\nEND:VCALENDAR\r\n";
         QVERIFY(WriteBytes(calendar, before));
         QVERIFY(disk.Fill("riempimento", 1024));
-        const Run run = Start({"--date", "10/01/2027", "--ics", calendar});
+        const Ran run = Start({"--date", "10/01/2027", "--ics", calendar});
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(QString::fromUtf8("non riesco a scrivere il calendario in \"") +
                                   calendar +
@@ -810,7 +936,7 @@ private slots:
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(125);
         };
-        const Run run = Start({"--date", "10/01/2027", "--ics", calendar}, {.inChild = limited});
+        const Ran run = Start({"--date", "10/01/2027", "--ics", calendar}, {.inChild = limited});
         QVERIFY2(run.status == 1, qPrintable(QString::number(run.status) + " " + run.err));
         QVERIFY2(run.err.contains("non riesco a scrivere il calendario in \"" + calendar +
                                   "\": Il file supera il limite alla dimensione dei file imposto a "
@@ -855,6 +981,32 @@ private slots:
         QCOMPARE(refresh.exitCode(), 2);
     }
 
+    // The refresh copied away from the program it runs, laid out as installed: it says which
+    // program is not there, and fails.
+    void calendarRefreshWithoutTheProgram()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString installed = InstalledFile("scadiario-calendario");
+        const QString from = QDir(prefix.path()).relativeFilePath(QFileInfo(installed).path());
+        QTemporaryDir alone;
+        QVERIFY(QDir(alone.path()).mkpath(from));
+        const QString copy = alone.filePath(from + "/scadiario-calendario");
+        QVERIFY(QFile::copy(installed, copy));
+        QProcess refresh;
+        QStringList env = QProcess::systemEnvironment();
+        env << "HOME=" + dir->path() << "XDG_CONFIG_HOME=" + dir->filePath("config")
+            << "XDG_DATA_HOME=" + dir->filePath("data");
+        refresh.setEnvironment(env);
+        refresh.start(copy);
+        QVERIFY(refresh.waitForFinished(TIME_LIMIT_MS));
+        const QString program = alone.filePath(from) + "/" +
+                                QDir(QFileInfo(installed).path()).relativeFilePath(this->program);
+        QCOMPARE(QString::fromUtf8(refresh.readAllStandardError()),
+                 "scadiario-calendario: non riesco ad avviare " + program +
+                     ": Il programma non c'è.\n");
+        QCOMPARE(refresh.exitCode(), 1);
+    }
+
     // The calendars' units as the user's service manager reads them: refreshed at every save
     // however close the saves, and never stopped by a count of starts.
     void calendarUnits()
@@ -880,14 +1032,14 @@ private slots:
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         QTemporaryDir runtime;
-        const Run run = Start(
+        const Ran run = Start(
             {"--notify", "--date", "10/01/2027"},
             {.environment = {"XDG_RUNTIME_DIR=" + runtime.path(), "WAYLAND_DISPLAY=wayland-0"},
              .unset = {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"}});
-        QVERIFY2(run.err.startsWith(NULLA_PROBLEM +
-                                    "scadiario-scadenze: non trovo il bus di sessione D-Bus, non "
-                                    "posso inviare la notifica"),
-                 qPrintable(run.err));
+        // The bus's own words are those of its standard error, in Italian.
+        QCOMPARE(run.err, NULLA_PROBLEM +
+                              "scadiario-scadenze: non posso inviare la notifica: Non trovo il bus "
+                              "di sessione D-Bus. (Operazione non supportata)\n");
         // Not yet deliverable (EX_TEMPFAIL): the timer's service tries again.
         QCOMPARE(run.status, 75);
         QCOMPARE(run.out, "");
@@ -898,13 +1050,13 @@ private slots:
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         QTemporaryDir alone;
         QVERIFY(QFile::copy(program, alone.filePath("scadiario-scadenze")));
-        const Run run = Start(
+        const Ran run = Start(
             {"--notify", "--date", "10/01/2027"},
             {.executable = alone.filePath("scadiario-scadenze"), .environment = {"DISPLAY=:1"}});
-        QVERIFY2(run.err.startsWith(NULLA_PROBLEM +
-                                    "scadiario-scadenze: non riesco a caricare il modulo delle "
-                                    "notifiche ("),
-                 qPrintable(run.err));
+        QCOMPARE(run.err, NULLA_PROBLEM +
+                              "scadiario-scadenze: non riesco a caricare il modulo delle notifiche "
+                              "\"" +
+                              ModuleBeside(alone.path()) + "\": Il file non esiste.\n");
         QCOMPARE(run.status, 1);
     }
 
@@ -918,14 +1070,14 @@ private slots:
         QTest::addColumn<QStringList>("display");
         QTest::addColumn<QByteArray>("before"); // no file when empty
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("err");      // all of standard error, or its start ending in "("
+        QTest::addColumn<QString>("err");      // all of standard error; %2 is the module's path
         QTest::addColumn<QByteArray>("after"); // no file when empty
         const QString top;                     // the test's folder itself
         const QString odd = "a\\b\nc";
         const QStringList x11{"DISPLAY=:1"}, none;
         // A run that reads the archive says first what is wrong in it.
-        const QString tries =
-            NULLA_PROBLEM + "scadiario-scadenze: non riesco a caricare il modulo delle notifiche (";
+        const QString tries = NULLA_PROBLEM + "scadiario-scadenze: non riesco a caricare il modulo "
+                                              "delle notifiche \"%2\": Il file non esiste.\n";
         const QString done =
             "scadiario-scadenze: le scadenze del 10/01/2027 sono già state notificate\n";
         const QString noDisplay = "scadiario-scadenze: non c'è un display (né DISPLAY né "
@@ -990,13 +1142,10 @@ private slots:
         QTemporaryDir alone;
         QVERIFY(QFile::copy(program, alone.filePath("scadiario-scadenze")));
         const QStringList arguments{"--notify", "--date", date, "--", archiveFolder};
-        const Run run = Start(arguments, {.executable = alone.filePath("scadiario-scadenze"),
+        const Ran run = Start(arguments, {.executable = alone.filePath("scadiario-scadenze"),
                                           .environment = display,
                                           .unset = {"DISPLAY", "WAYLAND_DISPLAY"}});
-        if (err.endsWith('('))
-            QVERIFY2(run.err.startsWith(err), qPrintable(run.err));
-        else
-            QCOMPARE(run.err, err);
+        QCOMPARE(run.err, QString(err).replace("%2", ModuleBeside(alone.path())));
         QCOMPARE(run.status, status);
         QCOMPARE(run.out, "");
         if (after.isEmpty())
@@ -1056,7 +1205,7 @@ private slots:
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
         const QString notAFolder = state->filePath("file");
         QVERIFY(WriteBytes(notAFolder, "x"));
-        const Run run = Start({"--notify", "--date", "01/06/2027"},
+        const Ran run = Start({"--notify", "--date", "01/06/2027"},
                               {.environment = {"XDG_STATE_HOME=" + notAFolder, "DISPLAY=:1"}});
         QCOMPARE(run.err, "scadiario-scadenze: non riesco a creare la cartella dei giorni "
                           "notificati \"" +
@@ -1072,10 +1221,149 @@ private slots:
         QCOMPARE(run.status, 1);
     }
 
+    // What a run ends with when the calendars and the notification meet different fates, in the
+    // test's own process: a failure that a later try would meet again outweighs a refused vdir,
+    // which outweighs a notification not yet deliverable. The module is the build's, beside the
+    // test as it is beside the program, on a session bus that is not there. "%1" is the test's
+    // folder, "%2" the state's.
+    void runsStatus_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("ics");  // "" none, "ok" a file, "nowhere" in no folder
+        QTest::addColumn<QString>("vdir"); // "" none, "ok" a folder, "foreign" one with a note
+        QTest::addColumn<bool>("notify");
+        QTest::addColumn<bool>("display");
+        QTest::addColumn<QString>("record"); // of the days notified: "" none, "done", "folder"
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<bool>("recorded"); // the day written down as notified
+
+        const QString due = "10/01/2027", nothingDue = "01/06/2027";
+        const QString icsFailed = "scadiario-scadenze: non riesco a scrivere il calendario in "
+                                  "\"%1/nessuna/scadenze.ics\": La cartella non esiste.\n";
+        const QString refused =
+            "scadiario-scadenze: la cartella \"%1/vdir\" contiene \"nota.txt\", che non è un file "
+            "di calendario: --vdir vuole una cartella tutta sua e non vi tocca nulla\n";
+        const QString noDisplay = "scadiario-scadenze: non c'è un display (né DISPLAY né "
+                                  "WAYLAND_DISPLAY): la notifica aspetta una sessione grafica\n";
+        const QString done =
+            "scadiario-scadenze: le scadenze del 10/01/2027 sono già state notificate\n";
+        const QString noBus = "scadiario-scadenze: non posso inviare la notifica: Non trovo il bus "
+                              "di sessione D-Bus. (File o cartella inesistente)\n";
+
+        QTest::newRow("the due list") << due << ""
+                                      << "" << false << false << "" << 0 << BOLLO + "\n"
+                                      << NULLA_PROBLEM << false;
+        QTest::newRow("a foreign vdir: refused")
+            << due << ""
+            << "foreign" << false << false << "" << 2 << "" << NULLA_PROBLEM + refused << false;
+        QTest::newRow("and a calendar that cannot be written: failed")
+            << due << "nowhere"
+            << "foreign" << false << false << "" << 1 << "" << NULLA_PROBLEM + icsFailed + refused
+            << false;
+        QTest::newRow("no display: the calendars written, the notification not yet")
+            << due << "ok"
+            << "ok" << true << false << "" << 75 << "" << noDisplay + NULLA_PROBLEM << false;
+        QTest::newRow("no display, a calendar that cannot be written: failed")
+            << due << "nowhere"
+            << "" << true << false << "" << 1 << "" << noDisplay + NULLA_PROBLEM + icsFailed
+            << false;
+        QTest::newRow("no display, a foreign vdir: refused")
+            << due << ""
+            << "foreign" << true << false << "" << 2 << "" << noDisplay + NULLA_PROBLEM + refused
+            << false;
+        QTest::newRow("notified already: the calendars written")
+            << due << "ok"
+            << "ok" << true << true << "done" << 0 << "" << done + NULLA_PROBLEM << true;
+        QTest::newRow("no session bus: not yet, nothing spent")
+            << due << ""
+            << "" << true << true << "" << 75 << "" << NULLA_PROBLEM + noBus << false;
+        QTest::newRow("no session bus, a calendar that cannot be written: failed")
+            << due << "nowhere"
+            << "" << true << true << "" << 1 << "" << NULLA_PROBLEM + icsFailed + noBus << false;
+        QTest::newRow("nothing due: the day recorded, the bus never asked")
+            << nothingDue << ""
+            << "" << true << true << "" << 0 << "" << NULLA_PROBLEM << true;
+        QTest::newRow("a folder in the record's place: the day cannot be recorded")
+            << nothingDue << ""
+            << "" << true << true << "folder" << 1 << ""
+            << "scadiario-scadenze: non riesco a leggere i giorni notificati in "
+               "\"%2/scadiario/notifiche\": Al posto del file c'è una cartella con lo stesso "
+               "nome.\n" +
+                   NULLA_PROBLEM +
+                   "scadiario-scadenze: non riesco a scrivere il giorno notificato in "
+                   "\"%2/scadiario/notifiche\", la notifica di oggi potrà ripetersi: Al posto "
+                   "del file c'è una cartella con lo stesso nome.\n"
+            << false;
+    }
+
+    void runsStatus()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, ics);
+        QFETCH(QString, vdir);
+        QFETCH(bool, notify);
+        QFETCH(bool, display);
+        QFETCH(QString, record);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(bool, recorded);
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString here = dir->path();
+        Options options;
+        options.folder = here.toStdString();
+        const QDate day = QDate::fromString(date, "dd/MM/yyyy");
+        options.today =
+            Day(Date(std::chrono::year(day.year()), std::chrono::month(unsigned(day.month())),
+                     std::chrono::day(unsigned(day.day()))));
+        options.notify = notify;
+        if (ics == "ok")
+            options.ics = (here + "/scadenze.ics").toStdString();
+        if (ics == "nowhere")
+            options.ics = (here + "/nessuna/scadenze.ics").toStdString();
+        if (!vdir.isEmpty())
+            options.vdir = (here + "/vdir").toStdString();
+        if (vdir == "foreign") {
+            QVERIFY(QDir(here).mkdir("vdir"));
+            QVERIFY(WriteBytes(here + "/vdir/nota.txt", "da non toccare\n"));
+        }
+        const QString days = state->filePath("scadiario/notifiche");
+        const QByteArray notified = "2027-01-10 " + Archive().toUtf8() + "\n";
+        if (record == "done") {
+            QVERIFY(QDir().mkpath(state->filePath("scadiario")));
+            QVERIFY(WriteBytes(days, notified));
+        }
+        if (record == "folder")
+            QVERIFY(QDir().mkpath(days));
+        QTemporaryDir caught;
+        const Said said = RunHere(options,
+                                  {"XDG_STATE_HOME=" + state->path(),
+                                   "DBUS_SESSION_BUS_ADDRESS=unix:path=" + here + "/no-bus",
+                                   display ? "DISPLAY=:1" : "DISPLAY", "WAYLAND_DISPLAY"},
+                                  caught.path());
+        QCOMPARE(said.err, QString(err).replace("%1", here).replace("%2", state->path()));
+        QCOMPARE(said.out, out);
+        QCOMPARE(said.status, status);
+        if (ics == "ok")
+            QCOMPARE(ReadBytes(here + "/scadenze.ics").count("BEGIN:VEVENT"), 3);
+        if (vdir == "ok")
+            QCOMPARE(QDir(here + "/vdir").entryList({"*.ics"}, QDir::Files).size(), 3);
+        if (vdir == "foreign")
+            QCOMPARE(QDir(here + "/vdir").entryList(QDir::Files | QDir::Hidden),
+                     QStringList{"nota.txt"});
+        if (recorded)
+            QCOMPARE(ReadBytes(days),
+                     record == "done" ? notified : "2027-06-01 " + Archive().toUtf8() + "\n");
+        else if (record != "folder")
+            QVERIFY(!QFileInfo::exists(days));
+    }
+
     void fullStandardOutput()
     {
         QVERIFY(WriteBytes(Archive(), ARCHIVE));
-        const Run run = Start({"--date", "10/01/2027"}, {.standardOutput = "/dev/full"});
+        const Ran run = Start({"--date", "10/01/2027"}, {.standardOutput = "/dev/full"});
         QVERIFY(run.err.contains("errore di scrittura sullo standard output"));
         QCOMPARE(run.status, 1);
     }

@@ -131,6 +131,8 @@ private slots:
     void markMakesNoStrangerOurs();
     void failsWholeFileByFile_data();
     void failsWholeFileByFile();
+    void saysWhatFailedOnWhichFile_data();
+    void saysWhatFailedOnWhichFile();
 };
 
 // Two runs on the same folder, the second with the events of the archive after an edit.
@@ -487,9 +489,9 @@ void TestVdir::failsWholeFileByFile()
     }
     QCOMPARE(r.outcome, VdirResult::Outcome::Failed);
     if (fullDisk)
-        QVERIFY2(r.detail.find(": Il disco è pieno. (Spazio esaurito sul dispositivo)") !=
-                     std::string::npos,
-                 r.detail.c_str());
+        QVERIFY2(DescribeVdirResult(r).ends_with(
+                     ".ics\": Il disco è pieno. (Spazio esaurito sul dispositivo)"),
+                 DescribeVdirResult(r).c_str());
 
     // Every event file is its old self or its new self; no temporary file is left.
     const std::map<std::string, Seen> after = Look(folder);
@@ -521,6 +523,87 @@ void TestVdir::failsWholeFileByFile()
     QCOMPARE(Names(Look(folder)),
              (QStringList{QString::fromStdString(MARK), "a1@scadiario.ics", "d4@scadiario.ics"}));
     QCOMPARE(Read(folder / "d4@scadiario.ics"), EventText("d4@scadiario", "Nuovo", STAMP_2));
+}
+
+// What the user may not do in the folder, as the user "nobody": the run fails, leaves everything as
+// it was, and says what it could not do to which file and why. "%1" is the vdir's folder.
+void TestVdir::saysWhatFailedOnWhichFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("events"); // the second run's
+    QTest::addColumn<QString>("said");
+    const QStringList same{"a1@scadiario=Bollo"};
+    QTest::newRow("an event that cannot be read")
+        << "event 0600" << same
+        << "non riesco a leggere \"%1/a1@scadiario.ics\": Accesso negato: manca il permesso di "
+           "leggere il file.";
+    QTest::newRow("the mark that cannot be read")
+        << "mark 0600" << same
+        << "non riesco a leggere \"%1/.scadiario-vdir\": Accesso negato: manca il permesso di "
+           "leggere il file.";
+    QTest::newRow("a folder that cannot be listed")
+        << "folder 0311" << same
+        << "non riesco a leggere la cartella \"%1\": Non è possibile leggere la cartella. "
+           "(Permesso negato)";
+    QTest::newRow("a folder that cannot be looked at")
+        << "parent 0700" << same
+        << "non riesco a leggere la cartella \"%1\": Non è possibile leggere la cartella. "
+           "(Permesso negato)";
+    QTest::newRow("a folder that cannot be made")
+        << "missing" << same
+        << "non riesco a creare la cartella \"%1\": Non è possibile creare la cartella. "
+           "(Permesso negato)";
+    QTest::newRow("an event gone that cannot be removed")
+        << "folder 0755" << QStringList()
+        << "non riesco a togliere l'evento \"%1/a1@scadiario.ics\": Non è possibile togliere il "
+           "file. (Permesso negato)";
+    QTest::newRow("a leftover that cannot be removed")
+        << "leftover" << same
+        << "non riesco a togliere il file temporaneo \"%1/a1@scadiario.ics.4f2a9c.tmp\": Non è "
+           "possibile togliere il file. (Permesso negato)";
+    QTest::newRow("a changed event that cannot be written")
+        << "folder 0755" << QStringList{"a1@scadiario=Bollo nuovo"}
+        << "non riesco a scrivere l'evento \"%1/a1@scadiario.ics\": Non è possibile scrivere il "
+           "file. (Permesso negato)";
+}
+
+void TestVdir::saysWhatFailedOnWhichFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, events);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const fs::path parent = fs::path(dir.path().toStdString()) / "calendari";
+    const fs::path folder = parent / "vdir";
+    fs::create_directories(folder);
+    fs::permissions(dir.path().toStdString(), fs::perms(0755));
+    QCOMPARE(Keep(folder, EventsOf({"a1@scadiario=Bollo"}, STAMP_1)).outcome,
+             VdirResult::Outcome::Done);
+    const auto mode = [](const fs::path &path, unsigned perms) {
+        fs::permissions(path, fs::perms(perms));
+    };
+    if (fault == "event 0600")
+        mode(folder / "a1@scadiario.ics", 0600);
+    if (fault == "mark 0600")
+        mode(folder / MARK, 0600);
+    if (fault == "folder 0311")
+        mode(folder, 0311);
+    if (fault == "parent 0700")
+        mode(parent, 0700);
+    if (fault == "missing")
+        fs::remove_all(folder);
+    if (fault == "leftover")
+        Write(folder / "a1@scadiario.ics.4f2a9c.tmp", "BEGIN:VCAL");
+    const bool there = fs::exists(folder);
+    const std::map<std::string, Seen> before = there ? Look(folder, true) : Look(parent, true);
+    const Told told = RunUnprivilegedTelling([&](std::string &text) {
+        const VdirResult r = Keep(folder, EventsOf(events, STAMP_2));
+        text = DescribeVdirResult(r);
+        return int(r.outcome);
+    });
+    QCOMPARE(told.status, int(VdirResult::Outcome::Failed));
+    QCOMPARE(QString::fromStdString(told.text), said.replace("%1", QString::fromStdString(folder)));
+    QVERIFY((there ? Look(folder) : Look(parent)) == before);
 }
 
 QTEST_GUILESS_MAIN(TestVdir)

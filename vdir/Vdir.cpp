@@ -3,10 +3,9 @@
 #include "DescribeError.h"
 #include "EventFile.h"
 #include "FileReplace.h"
-#include "FolderFiles.h"
 #include "OwnedEvents.h"
 #include "Posix.h"
-#include "SystemErrors.h"
+#include "SmallFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,22 +23,41 @@ namespace fs = std::filesystem;
 // Larger than any event of ours or a phone's edit of one; what is larger is not ours.
 constexpr size_t MAX_EVENT_BYTES = 1 << 20;
 
-// The file written whole or not at all, through a temporary file ending in .tmp (which calendar
-// tools pass by); a device or a FIFO in its place is refused.
-std::string Replaced(const std::string &path, std::string_view bytes)
-{
-    const FileError failed = ReplaceFileContents(path, bytes, NotRegular::Refuse);
-    return failed.failed() ? DescribeError(failed) : std::string();
-}
+using Step = FileError::Step;
+using File = VdirResult::File;
 
 VdirResult Refused(std::string detail)
 {
-    return {VdirResult::Outcome::Refused, std::move(detail)};
+    VdirResult refused;
+    refused.outcome = VdirResult::Outcome::Refused;
+    refused.detail = std::move(detail);
+    return refused;
 }
 
-VdirResult Failed(std::string detail)
+VdirResult Failed(FileError error, File file)
 {
-    return {VdirResult::Outcome::Failed, std::move(detail)};
+    VdirResult failed;
+    failed.outcome = VdirResult::Outcome::Failed;
+    failed.error = std::move(error);
+    failed.file = file;
+    return failed;
+}
+
+// The file written whole or not at all, through a temporary file ending in .tmp (which calendar
+// tools pass by); a device or a FIFO in its place is refused.
+VdirResult Replaced(const std::string &path, std::string_view bytes, File file)
+{
+    if (FileError failed = ReplaceFileContents(path, bytes, NotRegular::Refuse); failed.failed())
+        return Failed(std::move(failed), file);
+    return {};
+}
+
+// Removes a file of the folder; one already gone is no failure.
+VdirResult Removed(const std::string &path, File file)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return Failed({Step::Remove, path, errno}, file);
+    return {};
 }
 
 std::string Quoted(std::string_view text)
@@ -84,24 +102,19 @@ bool IsOurTemporary(std::string_view name)
 VdirResult ReadMark(const std::string &folder, Found *found)
 {
     const std::string path = folder + "/" + OWNED_EVENTS_FILE_NAME;
-    const SmallFile mark = ReadSmallFile(path, MAX_EVENT_BYTES * 16);
-    switch (mark.kind) {
-    case SmallFile::Kind::Read:
-        if (!ReadOwnedEvents(mark.bytes, &found->owned))
-            return Foreign(folder, OWNED_EVENTS_FILE_NAME,
-                           "che non è l'elenco degli eventi di scadiario-scadenze");
-        found->marked = true;
+    std::string bytes;
+    const FileError read = ReadSmallFile(path, MAX_EVENT_BYTES * 16, &bytes, Links::Refuse);
+    if (read.nothingThere())
         return {};
-    case SmallFile::Kind::Unreadable:
-        if (mark.errorNumber == ENOENT)
-            return {};
-        return Failed("non riesco a leggere " + Quoted(path) + " (" +
-                      SystemErrorText(mark.errorNumber) + ")");
-    case SmallFile::Kind::NotRegular:
-    case SmallFile::Kind::TooLarge:
-        break;
-    }
-    return Foreign(folder, OWNED_EVENTS_FILE_NAME, "che non è un elenco di eventi");
+    if (read.refusedWhatIsThere() || read.number == EFBIG)
+        return Foreign(folder, OWNED_EVENTS_FILE_NAME, "che non è un elenco di eventi");
+    if (read.failed())
+        return Failed(read, File::Any);
+    if (!ReadOwnedEvents(bytes, &found->owned))
+        return Foreign(folder, OWNED_EVENTS_FILE_NAME,
+                       "che non è l'elenco degli eventi di scadiario-scadenze");
+    found->marked = true;
+    return {};
 }
 
 // Every entry of the folder but the mark and temporary files must be an event of ours: one of the
@@ -121,28 +134,24 @@ VdirResult ReadFolder(const std::string &folder, const std::map<std::string, std
         if (!name.ends_with(".ics"))
             return Foreign(folder, name, "che non è un file di calendario");
         const std::string path = folder + "/" + name;
-        const SmallFile file = ReadSmallFile(path, MAX_EVENT_BYTES);
-        switch (file.kind) {
-        case SmallFile::Kind::Read:
-            break;
-        case SmallFile::Kind::NotRegular:
-            return Foreign(folder, name, "che non è un file");
-        case SmallFile::Kind::TooLarge:
-            return Foreign(folder, name, "troppo grande per un evento");
-        case SmallFile::Kind::Unreadable:
-            return Failed("non riesco a leggere " + Quoted(path) + " (" +
-                          SystemErrorText(file.errorNumber) + ")");
+        std::string bytes;
+        if (const FileError read = ReadSmallFile(path, MAX_EVENT_BYTES, &bytes, Links::Refuse);
+            read.failed()) {
+            if (read.refusedWhatIsThere())
+                return Foreign(folder, name, "che non è un file");
+            if (read.number == EFBIG)
+                return Foreign(folder, name, "troppo grande per un evento");
+            return Failed(read, File::Any);
         }
-        const std::optional<std::string> uid = EventUidOf(file.bytes);
+        const std::optional<std::string> uid = EventUidOf(bytes);
         const bool ours = uid && (wanted.contains(*uid) ||
-                                  (found->owned.contains(*uid) && WrittenByScadiario(file.bytes)));
+                                  (found->owned.contains(*uid) && WrittenByScadiario(bytes)));
         if (!ours)
             return Foreign(folder, name, "un evento che non viene da questo archivio");
-        found->ours[*uid].push_back({name, file.bytes});
+        found->ours[*uid].push_back({name, std::move(bytes)});
     }
     if (error)
-        return Failed("non riesco a leggere la cartella " + Quoted(folder) + " (" +
-                      SystemErrorText(error.value()) + ")");
+        return Failed({Step::ListFolder, folder, error.value()}, File::Folder);
     return {};
 }
 
@@ -154,23 +163,18 @@ VdirResult MakeFolder(const std::string &folder)
             return Refused(Quoted(folder) + " non è una cartella");
         return {};
     }
-    if (const int error = errno; error != ENOENT)
-        return Failed("non riesco a leggere la cartella " + Quoted(folder) + " (" +
-                      SystemErrorText(error) + ")");
+    if (errno != ENOENT)
+        return Failed({Step::ListFolder, folder, errno}, File::Folder);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        return Failed("non riesco a creare la cartella " + Quoted(folder) + " (" +
-                      SystemErrorText(error.value()) + ")");
+        return Failed({Step::MakeFolder, folder, error.value()}, File::Folder);
     return {};
 }
 
 VdirResult WriteMark(const std::string &folder, const std::set<std::string> &uids)
 {
-    const std::string path = folder + "/" + OWNED_EVENTS_FILE_NAME;
-    if (const std::string error = Replaced(path, OwnedEventsText(uids)); !error.empty())
-        return Failed("non riesco a scrivere " + Quoted(path) + ": " + error);
-    return {};
+    return Replaced(folder + "/" + OWNED_EVENTS_FILE_NAME, OwnedEventsText(uids), File::Any);
 }
 
 bool Ok(const VdirResult &r)
@@ -237,10 +241,13 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
 {
     std::map<std::string, std::string> wanted; // UID -> the file's bytes
     for (const CalendarEvent &event : events) {
-        if (!UidNamesFile(event.uid))
-            return Failed("l'evento " + Quoted(event.uid) +
-                          " ha una UID che non può dare il "
-                          "nome a un file");
+        if (!UidNamesFile(event.uid)) {
+            VdirResult failed;
+            failed.outcome = VdirResult::Outcome::Failed;
+            failed.detail =
+                "l'evento " + Quoted(event.uid) + " ha una UID che non può dare il nome a un file";
+            return failed;
+        }
         wanted.emplace(event.uid, event.calendar);
     }
     if (VdirResult r = MakeFolder(folder); !Ok(r))
@@ -252,12 +259,8 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
         return r;
     Plan plan = PlanOf(found, wanted);
     for (const std::string &name : found.leftTemporaries) {
-        const std::string path = folder + "/" + name;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            const int error = errno;
-            return Failed("non riesco a togliere il file temporaneo " + Quoted(path) + " (" +
-                          SystemErrorText(error) + ")");
-        }
+        if (VdirResult r = Removed(folder + "/" + name, File::Temporary); !Ok(r))
+            return r;
     }
 
     // The mark lists every event before its file is written, and lets go of one only after its
@@ -272,27 +275,59 @@ VdirResult KeepVdir(const std::string &folder, const std::vector<CalendarEvent> 
             return r;
     }
     for (const auto &[name, bytes] : plan.writes) {
-        const std::string path = folder + "/" + name;
-        if (const std::string error = Replaced(path, *bytes); !error.empty())
-            return Failed("non riesco a scrivere l'evento " + Quoted(path) + ": " + error);
+        if (VdirResult r = Replaced(folder + "/" + name, *bytes, File::Event); !Ok(r))
+            return r;
     }
     for (const std::string &name : plan.removals) {
-        const std::string path = folder + "/" + name;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            const int error = errno;
-            return Failed("non riesco a togliere l'evento " + Quoted(path) + " (" +
-                          SystemErrorText(error) + ")");
-        }
+        if (VdirResult r = Removed(folder + "/" + name, File::Event); !Ok(r))
+            return r;
         ++plan.counts.removed;
     }
     if (!plan.removals.empty()) {
         if (const int error = SyncFolder(folder))
-            return Failed("non riesco a scrivere la cartella " + Quoted(folder) + " (" +
-                          SystemErrorText(error) + ")");
+            return Failed({Step::Write, folder, error}, File::Folder);
     }
     if (listed != kept) {
         if (VdirResult r = WriteMark(folder, kept); !Ok(r))
             return r;
     }
     return plan.counts;
+}
+
+std::string DescribeVdirResult(const VdirResult &result)
+{
+    const FileError &error = result.error;
+    if (!error.failed())
+        return result.detail;
+    const char *doing = "scrivere";
+    switch (error.step) {
+    case Step::Read:
+    case Step::ListFolder:
+        doing = "leggere";
+        break;
+    case Step::MakeFolder:
+        doing = "creare";
+        break;
+    case Step::Remove:
+        doing = "togliere";
+        break;
+    default:
+        break;
+    }
+    const char *what = "";
+    switch (result.file) {
+    case File::Any:
+        break;
+    case File::Event:
+        what = "l'evento ";
+        break;
+    case File::Temporary:
+        what = "il file temporaneo ";
+        break;
+    case File::Folder:
+        what = "la cartella ";
+        break;
+    }
+    return std::string("non riesco a ") + doing + " " + what + Quoted(error.path) + ": " +
+           DescribeError(error);
 }

@@ -71,7 +71,8 @@ run() {
 # No server on the bus yet: the program says so, with the status that asks for a later try.
 run --notify --date 10/01/2027
 [ "$status" -eq 75 ] || fail "with no notification server, exit status $status: $said"
-grep -q "il servizio delle notifiche non ha risposto" <<<"$said" || fail "no server: $said"
+grep -qF "non posso inviare la notifica: Il servizio delle notifiche non ha risposto. (Nessun programma offre il servizio)" <<<"$said" ||
+    fail "no server: $said"
 # A calendar that cannot be written is a failure that no later try mends.
 run --notify --date 10/01/2027 --ics "$work/nessuna/scadenze.ics"
 [ "$status" -eq 1 ] || fail "no server and --ics unwritable, exit status $status: $said"
@@ -85,7 +86,7 @@ for _ in $(seq 100); do server_owned && break; sleep 0.1; done
 server_owned || fail "the refusing server did not take org.freedesktop.Notifications"
 run --notify --date 10/01/2027
 [ "$status" -eq 1 ] || fail "with a server answering an error, exit status $status: $said"
-grep -q "il servizio delle notifiche non ha risposto (troppe notifiche)" <<<"$said" ||
+grep -qF "non posso inviare la notifica: Il servizio delle notifiche non ha risposto. (troppe notifiche)" <<<"$said" ||
     fail "a server answering an error: $said"
 kill "$refusing"
 wait "$refusing" 2>/dev/null || true

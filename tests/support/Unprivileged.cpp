@@ -19,3 +19,24 @@ int RunUnprivileged(const std::function<int()> &body)
         return -1;
     return WEXITSTATUS(status);
 }
+
+Told RunUnprivilegedTelling(const std::function<int(std::string &text)> &body)
+{
+    Told told;
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return told;
+    told.status = RunUnprivileged([&] {
+        ::close(pipe[0]);
+        std::string text;
+        const int status = body(text);
+        const bool written = ::write(pipe[1], text.data(), text.size()) == ssize_t(text.size());
+        return written ? status : 124;
+    });
+    ::close(pipe[1]);
+    char piece[4096];
+    for (ssize_t got; (got = ::read(pipe[0], piece, sizeof piece)) > 0;)
+        told.text.append(piece, size_t(got));
+    ::close(pipe[0]);
+    return told;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FileError.h"
+#include "Posix.h"
+
 #include <string>
 #include <vector>
 
@@ -12,12 +15,9 @@ class ArchiveWatch
 {
 public:
     ArchiveWatch(const std::string &folder, std::string name);
-    ~ArchiveWatch();
-    ArchiveWatch(const ArchiveWatch &) = delete;
-    ArchiveWatch &operator=(const ArchiveWatch &) = delete;
 
-    // The errno that kept the watch from being set up, or 0.
-    int Error() const { return error; }
+    // What kept the watch from being set up, if anything.
+    const FileError &Error() const { return error; }
 
     // Forgets the changes made so far, and follows the link to where it leads now: what follows
     // reads the file as they left it.
@@ -38,8 +38,8 @@ private:
         std::string name;
     };
 
-    int fd = -1;
-    int error = 0;
+    FileDescriptor fd;
+    FileError error;
     bool gone = false; // once the folder went away, no more events come
     std::string folder, name;
     std::vector<Watched> watched; // the name in its folder first, then where a link leads

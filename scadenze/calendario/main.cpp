@@ -5,8 +5,12 @@
 #include "ArchiveFile.h"
 #include "ArchiveWatch.h"
 #include "CalendarSettings.h"
+#include "CommandAnswer.h"
+#include "DescribeError.h"
 #include "ExitStatus.h"
-#include "SystemErrors.h"
+#include "FileReplace.h"
+#include "Posix.h"
+#include "RefreshCommandLine.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -28,14 +32,6 @@ extern char **environ;
 
 namespace {
 
-constexpr char NAME[] = "scadiario-calendario";
-
-void Complain(const std::string &what)
-{
-    const std::string line = std::string(NAME) + ": " + what + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
 // A folder named by a variable of the environment, which counts only when it is a path from the
 // root.
 std::string FolderFromEnvironment(const char *variable, const std::string &otherwise)
@@ -53,17 +49,6 @@ std::string HomeFolder()
     return user && user->pw_dir ? user->pw_dir : "/";
 }
 
-// scadiario-scadenze, where it is installed from this program's own folder.
-std::string ScadenzeProgram()
-{
-    std::string self(4096, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
-    if (length <= 0 || size_t(length) >= self.size())
-        return {};
-    self.resize(size_t(length));
-    return self.substr(0, self.rfind('/') + 1) + SCADENZE_FROM_LIBDIR;
-}
-
 int RunAndWait(const std::string &program, const std::vector<std::string> &arguments)
 {
     std::vector<char *> argv;
@@ -74,19 +59,23 @@ int RunAndWait(const std::string &program, const std::vector<std::string> &argum
     pid_t child = 0;
     if (const int error =
             ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ)) {
-        Complain("non riesco ad avviare " + program + " (" + SystemErrorText(error) + ")");
+        Complain(REFRESH_PROGRAM_NAME, "non riesco ad avviare " + program + ": " +
+                                           DescribeError({FileError::Step::Start, program, error}));
         return FAILURE;
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
-            Complain("non riesco ad attendere " + program + " (" + SystemErrorText(errno) + ")");
+            Complain(REFRESH_PROGRAM_NAME,
+                     "non riesco ad attendere " + program + ": " +
+                         DescribeFailure("Il sistema non dice come è finito.", errno));
             return FAILURE;
         }
     }
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    Complain(program + " è terminato dal segnale " + std::to_string(WTERMSIG(status)));
+    Complain(REFRESH_PROGRAM_NAME,
+             program + " è terminato dal segnale " + std::to_string(WTERMSIG(status)));
     return FAILURE;
 }
 
@@ -101,21 +90,23 @@ int Refresh(const std::string &home)
     const SettingsReading reading =
         ReadCalendarSettings(file, home, {data + "/scadenze.ics", data + "/vdir"});
     if (!reading.error.empty()) {
-        Complain(reading.error);
+        Complain(REFRESH_PROGRAM_NAME, reading.error);
         return BAD_USAGE;
     }
     const CalendarSettings &settings = reading.settings;
     std::vector<std::string> arguments;
     if (!settings.ics.empty()) {
         if (const std::string why = RefusedCalendarFile(settings.ics); !why.empty()) {
-            Complain(file + ", ics: " + why);
+            Complain(REFRESH_PROGRAM_NAME, file + ", ics: " + why);
             return BAD_USAGE;
         }
+        const std::string folder = FolderOf(settings.ics);
         std::error_code error;
-        std::filesystem::create_directories(FolderOf(settings.ics), error);
+        std::filesystem::create_directories(folder, error);
         if (error) {
-            Complain("non riesco a creare la cartella \"" + FolderOf(settings.ics) + "\" (" +
-                     SystemErrorText(error.value()) + ")");
+            Complain(REFRESH_PROGRAM_NAME,
+                     "non riesco a creare la cartella \"" + folder + "\": " +
+                         DescribeError({FileError::Step::MakeFolder, folder, error.value()}));
             return FAILURE;
         }
         arguments.insert(arguments.end(), {"--ics", settings.ics});
@@ -125,9 +116,12 @@ int Refresh(const std::string &home)
     if (arguments.empty())
         return SUCCESS;
     arguments.insert(arguments.end(), {"--", home});
-    const std::string program = ScadenzeProgram();
-    if (program.empty()) {
-        Complain("non trovo la cartella del programma (" + SystemErrorText(errno) + ")");
+    // scadiario-scadenze, where it is installed from this program's own folder.
+    std::string program;
+    if (const int error = PathFromProgramFolder(SCADENZE_FROM_LIBDIR, program)) {
+        Complain(REFRESH_PROGRAM_NAME,
+                 std::string("non trovo la cartella del programma in \"") + PROGRAM_FILE_LINK +
+                     "\": " + DescribeError({FileError::Step::Read, PROGRAM_FILE_LINK, error}));
         return FAILURE;
     }
     return RunAndWait(program, arguments);
@@ -162,20 +156,19 @@ void TellServiceManagerReady()
 
 int main(int argc, char *argv[])
 {
-    const bool watch = argc == 2 && std::string_view(argv[1]) == "--watch";
-    if (argc > 2 || (argc == 2 && !watch)) {
-        Complain("uso: scadiario-calendario [--watch]");
-        return BAD_USAGE;
-    }
+    const RefreshCommandLine command =
+        ParseRefreshCommandLine(std::vector<std::string_view>(argv, argv + argc));
+    if (command.action != CommandAction::Run)
+        return AnswerCommand(REFRESH_PROGRAM_NAME, command);
     const std::string home = HomeFolder();
-    if (!watch)
+    if (!command.options.watch)
         return Refresh(home);
     // Watched from before the first refresh, so that a save while one runs, or just after it
     // ends, brings another.
     ArchiveWatch archive(home, ARCHIVE_FILE_NAME);
-    if (archive.Error()) {
-        Complain("non riesco a seguire i cambiamenti della cartella \"" + home + "\" (" +
-                 SystemErrorText(archive.Error()) + ")");
+    if (archive.Error().failed()) {
+        Complain(REFRESH_PROGRAM_NAME, "non riesco a seguire i cambiamenti della cartella \"" +
+                                           home + "\": " + DescribeError(archive.Error()));
         return FAILURE;
     }
     for (bool first = true;; first = false) {
@@ -185,7 +178,8 @@ int main(int argc, char *argv[])
         if (first)
             TellServiceManagerReady();
         if (!archive.Wait()) {
-            Complain("la cartella \"" + home + "\" non c'è più, o non si può più seguire");
+            Complain(REFRESH_PROGRAM_NAME,
+                     "la cartella \"" + home + "\" non c'è più, o non si può più seguire");
             return FAILURE;
         }
     }

@@ -1,12 +1,11 @@
 #include "CalendarSettings.h"
 
-#include "SystemErrors.h"
+#include "DescribeError.h"
+#include "SmallFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -137,54 +136,23 @@ SettingsReading ParseCalendarSettings(std::string_view text, const std::string &
 SettingsReading ReadCalendarSettings(const std::string &file, const std::string &home,
                                      const CalendarSettings &defaults)
 {
-    const auto refuse = [&](const std::string &why) {
-        return SettingsReading{defaults, file + ": " + why};
-    };
-    // Not waiting on a FIFO: opened without blocking, and read only when it is a regular file.
-    int fd;
-    do
-        fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return {defaults, {}};
-        if (errno == EISDIR)
-            return refuse("è una cartella, non un file di impostazioni");
-        return refuse("non riesco a leggerlo (" + SystemErrorText(errno) + ")");
-    }
-    struct stat info
-    {
-    };
     std::string bytes;
-    std::string why;
-    if (::fstat(fd, &info) != 0) {
-        why = "non riesco a leggerlo (" + SystemErrorText(errno) + ")";
-    } else if (S_ISDIR(info.st_mode)) {
-        why = "è una cartella, non un file di impostazioni";
-    } else if (!S_ISREG(info.st_mode)) {
-        why = "non è un file normale (una FIFO, un dispositivo o un socket), non lo leggo";
-    } else {
-        char piece[4096];
-        for (;;) {
-            const ssize_t got = ::read(fd, piece, sizeof piece);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                why = "non riesco a leggerlo (" + SystemErrorText(errno) + ")";
-                break;
-            }
-            if (got == 0)
-                break;
-            bytes.append(piece, size_t(got));
-            if (bytes.size() > MAX_SETTINGS_BYTES) {
-                why = "è troppo grande per un file di impostazioni";
-                break;
-            }
-        }
+    // A link is followed (settings kept with the user's other dotfiles); a FIFO is not waited on.
+    const FileError read = ReadSmallFile(file, MAX_SETTINGS_BYTES, &bytes, Links::Follow);
+    if (read.nothingThere())
+        return {defaults, {}};
+    if (read.failed()) {
+        std::string why;
+        if (read.kind == FileKind::Folder)
+            why = "è una cartella, non un file di impostazioni";
+        else if (read.refusedWhatIsThere())
+            why = "non è un file normale (una FIFO, un dispositivo o un socket), non lo leggo";
+        else if (read.number == EFBIG)
+            why = "è troppo grande per un file di impostazioni";
+        else
+            why = DescribeError(read);
+        return {defaults, file + ": " + why};
     }
-    ::close(fd);
-    if (!why.empty())
-        return refuse(why);
     SettingsReading reading = ParseCalendarSettings(bytes, home, defaults);
     if (!reading.error.empty())
         reading.error = file + ", " + reading.error;

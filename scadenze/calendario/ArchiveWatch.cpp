@@ -7,7 +7,6 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,23 +29,17 @@ std::string RealPath(const std::string &path)
 ArchiveWatch::ArchiveWatch(const std::string &watchedFolder, std::string watchedName)
     : folder(watchedFolder), name(std::move(watchedName))
 {
-    fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0 || Watch(folder, name) < 0) {
-        error = errno;
+    fd = FileDescriptor::Take(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!fd.isOpen() || Watch(folder, name) < 0) {
+        error = {FileError::Step::Watch, folder, errno};
         return;
     }
     FollowLink();
 }
 
-ArchiveWatch::~ArchiveWatch()
-{
-    if (fd >= 0)
-        ::close(fd);
-}
-
 int ArchiveWatch::Watch(const std::string &where, const std::string &file)
 {
-    const int descriptor = ::inotify_add_watch(fd, where.c_str(), MASK);
+    const int descriptor = ::inotify_add_watch(fd.get(), where.c_str(), MASK);
     if (descriptor >= 0 && std::none_of(watched.begin(), watched.end(), [&](const Watched &w) {
             return w.descriptor == descriptor && w.name == file;
         }))
@@ -72,9 +65,7 @@ ArchiveWatch::Seen ArchiveWatch::ReadEvents()
     Seen seen = Seen::Nothing;
     alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = fd.Read(buffer, sizeof buffer);
         if (got < 0 && errno != EAGAIN)
             gone = true;
         if (gone)
@@ -123,7 +114,7 @@ bool ArchiveWatch::Wait()
         case Seen::Nothing:
             break;
         }
-        pollfd readable{fd, POLLIN, 0};
+        pollfd readable{fd.get(), POLLIN, 0};
         if (::poll(&readable, 1, -1) < 0 && errno != EINTR)
             return false;
     }
