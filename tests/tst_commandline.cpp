@@ -8,6 +8,7 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(CommandAction)
+Q_DECLARE_METATYPE(QtOptions)
 
 namespace {
 
@@ -28,69 +29,56 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private slots:
-    void beforeQt_data()
+    // Before Qt starts, only Qt's own options pass; once it has started it has taken those it
+    // knows, and an option only one platform takes (-display without X) is left, and refused.
+    void read_data()
     {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QtOptions>("qt");
         QTest::addColumn<CommandAction>("action");
-        QTest::addColumn<QString>("text"); // for BadUsage; the help's first line otherwise
-        const auto row = [](const char *name, QStringList arguments, CommandAction action,
-                            QString text) { QTest::newRow(name) << arguments << action << text; };
+        QTest::addColumn<QString>("text"); // the help's first line, or the whole text
+        const auto before = [](const char *name, QStringList arguments, CommandAction action,
+                               QString text) {
+            QTest::newRow(name) << arguments << QtOptions::NotYetTaken << action << text;
+        };
+        const auto after = [](const char *name, QStringList left, CommandAction action,
+                              QString text) {
+            QTest::newRow(name) << left << QtOptions::Taken << action << text;
+        };
         const QString usage = "Uso: scadiario [--help | --version] [opzioni di Qt]";
-        row("none", {}, CommandAction::Run, "");
-        row("--help", {"--help"}, CommandAction::Help, usage);
-        row("-h", {"-h"}, CommandAction::Help, usage);
-        row("--help after a stray argument", {"stray", "--help"}, CommandAction::Help, usage);
-        row("--version", {"--version"}, CommandAction::Version, "scadiario 1.0.0");
-        row("Qt's options", {"-platform", "offscreen", "--style", "fusion", "-reverse"},
-            CommandAction::Run, "");
-        row("Qt's option with =", {"-style=fusion"}, CommandAction::Run, "");
-        row("a stray argument", {"Scadiario.TXT"}, CommandAction::BadUsage,
-            QString(REFUSED).arg("Scadiario.TXT"));
-        row("an unknown option", {"--nonesiste"}, CommandAction::BadUsage,
-            QString(REFUSED).arg("--nonesiste"));
-        row("a lone dash", {"-"}, CommandAction::BadUsage, QString(REFUSED).arg("-"));
-        row("Qt's option without its value", {"-platform"}, CommandAction::BadUsage,
-            QString(REFUSED).arg("-platform"));
-        row("a stray argument after Qt's", {"-platform", "xcb", "stray"}, CommandAction::BadUsage,
-            QString(REFUSED).arg("stray"));
+        before("none", {}, CommandAction::Run, "");
+        before("--help", {"--help"}, CommandAction::Help, usage);
+        before("-h", {"-h"}, CommandAction::Help, usage);
+        before("--help after a stray argument", {"stray", "--help"}, CommandAction::Help, usage);
+        before("--version", {"--version"}, CommandAction::Version, "scadiario 1.0.0\n");
+        before("Qt's options", {"-platform", "offscreen", "--style", "fusion", "-reverse"},
+               CommandAction::Run, "");
+        before("Qt's option with =", {"-style=fusion"}, CommandAction::Run, "");
+        before("a stray argument", {"Scadiario.TXT"}, CommandAction::BadUsage,
+               QString(REFUSED).arg("Scadiario.TXT"));
+        before("an unknown option", {"--nonesiste"}, CommandAction::BadUsage,
+               QString(REFUSED).arg("--nonesiste"));
+        before("a lone dash", {"-"}, CommandAction::BadUsage, QString(REFUSED).arg("-"));
+        before("Qt's option without its value", {"-platform"}, CommandAction::BadUsage,
+               QString(REFUSED).arg("-platform"));
+        before("a stray argument after Qt's", {"-platform", "xcb", "stray"},
+               CommandAction::BadUsage, QString(REFUSED).arg("stray"));
+        after("nothing left by Qt", {}, CommandAction::Run, "");
+        after("one left by Qt", {"-display"}, CommandAction::BadUsage,
+              QString(REFUSED).arg("-display"));
+        after("two left by Qt", {"-display", ":0"}, CommandAction::BadUsage,
+              QString(REFUSED).arg("-display"));
     }
-    void beforeQt()
+    void read()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QtOptions, qt);
         QFETCH(CommandAction, action);
         QFETCH(QString, text);
-        const EditorCommand command = Parse(arguments, QtOptions::NotYetTaken);
+        const EditorCommand command = Parse(arguments, qt);
         QCOMPARE(command.action, action);
         const QString said = QString::fromStdString(command.text);
-        if (action == CommandAction::Help)
-            QCOMPARE(said.section('\n', 0, 0), text);
-        else if (action == CommandAction::Version)
-            QCOMPARE(said, text + "\n");
-        else
-            QCOMPARE(said, text);
-    }
-
-    // Once Qt has started it has taken the options it knows: an option only one platform takes
-    // (-display without X) is left, and refused.
-    void afterQt_data()
-    {
-        QTest::addColumn<QStringList>("left");
-        QTest::addColumn<CommandAction>("action");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("nothing left") << QStringList() << CommandAction::Run << QString();
-        QTest::newRow("one left") << QStringList{"-display"} << CommandAction::BadUsage
-                                  << QString(REFUSED).arg("-display");
-        QTest::newRow("two left") << QStringList{"-display", ":0"} << CommandAction::BadUsage
-                                  << QString(REFUSED).arg("-display");
-    }
-    void afterQt()
-    {
-        QFETCH(QStringList, left);
-        QFETCH(CommandAction, action);
-        QFETCH(QString, text);
-        const EditorCommand command = Parse(left, QtOptions::Taken);
-        QCOMPARE(command.action, action);
-        QCOMPARE(QString::fromStdString(command.text), text);
+        QCOMPARE(action == CommandAction::Help ? said.section('\n', 0, 0) : said, text);
     }
 };
 

@@ -138,48 +138,34 @@ private slots:
             QVERIFY(QFileInfo(archive).isSymLink());
     }
 
-    // A write that fails midway, at a file size limit, leaves the old file byte for byte and no
-    // temporary file beside it; the process is not killed by SIGXFSZ.
+    // A save that meets a file size limit midway leaves the old archive byte for byte and nothing
+    // beside it. With SIGXFSZ ignored, as both programs ignore it, the save fails and says why;
+    // killed by the signal, as a process that does not ignore it is, the new file had no name yet.
+    void fileSizeLimitDuringSave_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::addColumn<int>("status");
+        QTest::newRow("signal ignored: the save fails") << false << EFBIG;
+        QTest::newRow("killed by the signal midway") << true << 128 + SIGXFSZ;
+    }
     void fileSizeLimitDuringSave()
     {
+        QFETCH(bool, killed);
+        QFETCH(int, status);
         QTemporaryDir dir;
-        const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
-        QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
-        const pid_t child = fork();
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit tight{4096, RLIM_INFINITY};
-            setrlimit(RLIMIT_FSIZE, &tight);
-            _exit(ExitStatusOf(SaveArchive(Records(999), NativePath(archive))));
-        }
-        int waited = 0;
-        QCOMPARE(waitpid(child, &waited, 0), child);
-        QVERIFY(WIFEXITED(waited));
-        QCOMPARE(WEXITSTATUS(waited), EFBIG);
-        QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{ARCHIVE_FILE_NAME});
-    }
-
-    // A save killed midway (here by the system, at a file size limit, as SIGXFSZ does by default)
-    // leaves the old archive and nothing beside it: the new file has no name until it is whole.
-    void saveKilledMidwayLeavesNoTemporaryFile()
-    {
-        QTemporaryDir dir;
-        if (!TakesUnnamedFiles(dir.path()))
+        if (killed && !TakesUnnamedFiles(dir.path()))
             QSKIP("the temporary folder's file system makes no file without a name");
         const QString archive = QDir(dir.path()).filePath(ARCHIVE_FILE_NAME);
         QVERIFY(WriteBytes(archive, "01/01/2027Vecchio\r\n"));
-        const int status = RunInChild([&] {
+        const int ended = RunInChild([&] {
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
-            std::signal(SIGXFSZ, SIG_DFL);
+            std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
             const rlimit tight{4096, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &tight);
-            SaveArchive(Records(999), NativePath(archive));
-            return 0;
+            return ExitStatusOf(SaveArchive(Records(999), NativePath(archive)));
         });
-        QCOMPARE(status, 128 + SIGXFSZ);
+        QCOMPARE(ended, status);
         QCOMPARE(ReadBytes(archive), QByteArray("01/01/2027Vecchio\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{ARCHIVE_FILE_NAME});

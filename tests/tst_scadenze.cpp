@@ -23,26 +23,20 @@
 
 namespace {
 
-QByteArray Line(const QByteArray &date, const QByteArray &description, const QByteArray &notice,
-                const QByteArray &renewal)
-{
-    return date.leftJustified(10) + description.leftJustified(35) + notice.leftJustified(3) +
-           renewal.leftJustified(12) + "\r\n";
-}
-
 // Windows-1252, as the editor writes it.
-const QByteArray ARCHIVE = Line("15/01/2027", "Bollo auto Panda", "-5", "1 anno") +
-                           Line("31/01/2027", "Affitto", "0", "1 mese") +
-                           Line("31/02/2027", "Nulla", "", "") + Line("", "", "", "") +
-                           Line("10/01/27", "Caff\xe8 \x80 e <b>biscotti</b> &", "+1", "2 ANNI");
+const QByteArray ARCHIVE =
+    ArchiveLine("15/01/2027", "Bollo auto Panda", "-5", "1 anno") +
+    ArchiveLine("31/01/2027", "Affitto", "0", "1 mese") +
+    ArchiveLine("31/02/2027", "Nulla", "", "") + ArchiveLine("", "", "", "") +
+    ArchiveLine("10/01/27", "Caff\xe8 \x80 e <b>biscotti</b> &", "+1", "2 ANNI");
 
 // count records, each its own reminder: "NAME 1", "NAME 2"... on days of 2027.
 QByteArray ArchiveOf(const QByteArray &name, int count)
 {
     QByteArray archive;
     for (int n = 1; n <= count; ++n)
-        archive += Line(QDate(2027, 1, 1).addDays(n % 365).toString("dd/MM/yyyy").toLatin1(),
-                        name + " " + QByteArray::number(n), "-5", "1 anno");
+        archive += ArchiveLine(QDate(2027, 1, 1).addDays(n % 365).toString("dd/MM/yyyy").toLatin1(),
+                               name + " " + QByteArray::number(n), "-5", "1 anno");
     return archive;
 }
 
@@ -336,13 +330,14 @@ private slots:
             QByteArray archive;
             for (const int offset : {-1, 0, 1}) {
                 const QDate d = today.addDays(offset);
-                archive += Line(d.toString("dd/MM/yyyy").toLatin1(),
-                                "Giorno " + QByteArray::number(offset), "0", "");
+                archive += ArchiveLine(d.toString("dd/MM/yyyy").toLatin1(),
+                                       "Giorno " + QByteArray::number(offset), "0", "");
             }
             // The day and month swapped, where that is a date.
             const QDate swapped(today.year(), today.day(), today.month());
             if (swapped.isValid())
-                archive += Line(swapped.toString("dd/MM/yyyy").toLatin1(), "Scambiato", "0", "");
+                archive +=
+                    ArchiveLine(swapped.toString("dd/MM/yyyy").toLatin1(), "Scambiato", "0", "");
             QVERIFY(WriteBytes(Archive(), archive));
             const Ran run = Start({}, {.environment = {"TZ=" + zone}});
             if (QDateTime::currentDateTimeUtc().toTimeZone(timeZone).date() != today)
@@ -629,7 +624,7 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(QDir(vdir).entryList(QDir::Files | QDir::Hidden), events);
         // A vdir the user may not write: status 1, with the reason, and the files as they were.
-        QVERIFY(WriteBytes(Archive(), ARCHIVE + Line("01/03/2027", "Nuova", "", "")));
+        QVERIFY(WriteBytes(Archive(), ARCHIVE + ArchiveLine("01/03/2027", "Nuova", "", "")));
         QVERIFY(QFile::setPermissions(dir->path(), QFile::Permissions(0x7755)));
         run = Start({"--vdir", vdir}, {.inChild = BecomeNobody});
         QCOMPARE(run.status, 1);
@@ -834,10 +829,10 @@ private slots:
     void controlCharactersNeverReachTheTerminal()
     {
         // ESC, DEL and the code page's undefined 0x9D (U+009D, a C1 control).
-        QVERIFY(WriteBytes(Archive(), Line("14/03/2027",
-                                           "a\x1b[2Jb\x7f\x9d"
-                                           "c",
-                                           "", "")));
+        QVERIFY(WriteBytes(Archive(), ArchiveLine("14/03/2027",
+                                                  "a\x1b[2Jb\x7f\x9d"
+                                                  "c",
+                                                  "", "")));
         const QByteArray printable = "a\xef\xbf\xbd[2Jb\xef\xbf\xbd\xef\xbf\xbd"
                                      "c";
         const Ran listed = Start({"--date", "14/03/2027"});

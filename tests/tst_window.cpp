@@ -32,21 +32,15 @@
 
 namespace {
 
-QByteArray Line(const char *date, const char *description, const char *notice, const char *renewal)
-{
-    return QByteArray(date).leftJustified(10) + QByteArray(description).leftJustified(35) +
-           QByteArray(notice).leftJustified(3) + QByteArray(renewal).leftJustified(12) + "\r\n";
-}
-
-const QByteArray A = Line("01/01/2027", "Bollo auto", "-5", "1 anno");
-const QByteArray B = Line("15/03/2027", "Revisione caldaia", "0", "2 anni");
-const QByteArray C = Line("30/06/2027", "Passaporto", "+1", "10 anni");
+const QByteArray A = ArchiveLine("01/01/2027", "Bollo auto", "-5", "1 anno");
+const QByteArray B = ArchiveLine("15/03/2027", "Revisione caldaia", "0", "2 anni");
+const QByteArray C = ArchiveLine("30/06/2027", "Passaporto", "+1", "10 anni");
 
 QByteArray ManyLines(int count)
 {
     QByteArray out;
     for (int n = 1; n <= count; ++n)
-        out += Line(QByteArray::number(n), "x", "", "");
+        out += ArchiveLine(QByteArray::number(n), "x", "", "");
     return out;
 }
 
@@ -425,12 +419,12 @@ private slots:
         QTest::newRow("No by mouse keeps the record")
             << 2 << "No by mouse"
             << QStringList{"edited", "Revisione caldaia", "0", "2 anni", " 2/ 3"}
-            << Line("edited", "Revisione caldaia", "0", "2 anni")
+            << ArchiveLine("edited", "Revisione caldaia", "0", "2 anni")
             << "Il record da annullare è il 2/ 3, edited, Revisione caldaia.";
         QTest::newRow("No by Tab and Return keeps the record")
             << 2 << "No by Tab and Return"
             << QStringList{"edited", "Revisione caldaia", "0", "2 anni", " 2/ 3"}
-            << Line("edited", "Revisione caldaia", "0", "2 anni")
+            << ArchiveLine("edited", "Revisione caldaia", "0", "2 anni")
             << "Il record da annullare è il 2/ 3, edited, Revisione caldaia.";
         QTest::newRow("Yes in the middle")
             << 2 << "Yes by Return"
@@ -507,7 +501,7 @@ private slots:
         QTest::addColumn<QString>("answer"); // empty: no question
         QTest::addColumn<bool>("closed");
         QTest::addColumn<QByteArray>("stored");
-        const QByteArray edited = Line("01/01/2027", "Bollo moto", "-5", "1 anno");
+        const QByteArray edited = ArchiveLine("01/01/2027", "Bollo moto", "-5", "1 anno");
         QTest::newRow("nothing changed") << "nothing"
                                          << "" << true << A + B;
         QTest::newRow("typed, then typed back") << "typed back"
@@ -528,8 +522,9 @@ private slots:
                                               << "click back" << false << A + B;
         QTest::newRow("typed, back by T") << "typed"
                                           << "T" << false << A + B;
-        QTest::newRow("a record added, Sì") << "added"
-                                            << "Return" << true << A + B + Line("", "", "", "");
+        QTest::newRow("a record added, Sì")
+            << "added"
+            << "Return" << true << A + B + ArchiveLine("", "", "", "");
         QTest::newRow("a record deleted, Sì") << "deleted"
                                               << "Return" << true << B;
     }
@@ -697,7 +692,8 @@ private slots:
         QCOMPARE(QText(window->records().Field(Column::Descriptions, 1)), "multi line paste!");
         boxes->PressKey(Qt::Key_Return);
         Click(Ui().finishButton);
-        QCOMPARE(ReadBytes(Archive()), Line("01/01/2027", "multi line paste!", "-5", "1 anno") + B);
+        QCOMPARE(ReadBytes(Archive()),
+                 ArchiveLine("01/01/2027", "multi line paste!", "-5", "1 anno") + B);
     }
 
     // Qt's own texts are Italian too, whatever the system's language.
@@ -753,8 +749,8 @@ private slots:
         QTest::newRow("control bytes, lone CR and lone LF")
             << QByteArray("\x1b[2J\x07\x08\x7f\xfe\xff\rtab\tand\x0b\x0c\nlast")
             << QString::fromUtf8("\x1b[2J\x07\x08\x7fþÿ") << QString()
-            << Line("\x1b[2J\x07\x08\x7f\xfe\xff", "", "", "") +
-                   Line("tab\tand\x0b\x0c", "", "", "") + Line("last", "", "", "")
+            << ArchiveLine("\x1b[2J\x07\x08\x7f\xfe\xff", "", "", "") +
+                   ArchiveLine("tab\tand\x0b\x0c", "", "", "") + ArchiveLine("last", "", "", "")
             << none;
         QTest::newRow("not text at all")
             << RandomBytes(64 * 1024, 11) << QString() << QString() << QByteArray() << cut;
@@ -959,7 +955,7 @@ private slots:
         boxes->PressKey(Qt::Key_Return);
         Click(Ui().finishButton);
         QCOMPARE(EndStatus(), 0);
-        QCOMPARE(ReadBytes(archive), Line("01/01/2027", "keep me", "-5", "1 anno") + B);
+        QCOMPARE(ReadBytes(archive), ArchiveLine("01/01/2027", "keep me", "-5", "1 anno") + B);
         QDir::setCurrent(dir->path());
     }
 };

@@ -13,9 +13,8 @@ namespace {
 // Record n of the test archive: its date is day n of January 2027.
 QByteArray Line(int n)
 {
-    return QString("%1/01/2027").arg(n, 2, 10, QChar('0')).toLatin1() +
-           QByteArray("Scadenza ").append(QByteArray::number(n)).leftJustified(35) +
-           QByteArray("-5 1 anno      \r\n");
+    return ArchiveLine(QString("%1/01/2027").arg(n, 2, 10, QChar('0')).toLatin1(),
+                       "Scadenza " + QByteArray::number(n), "-5", "1 anno");
 }
 
 QByteArray Records(int count)

@@ -18,16 +18,10 @@
 
 namespace {
 
-QByteArray Line(const char *date, const char *description, const char *notice, const char *renewal)
-{
-    return QByteArray(date).leftJustified(10) + QByteArray(description).leftJustified(35) +
-           QByteArray(notice).leftJustified(3) + QByteArray(renewal).leftJustified(12) + "\r\n";
-}
-
-const QByteArray A = Line("01/01/2027", "Bollo auto Panda", "-5", "1 anno");
-const QByteArray B = Line("15/03/2027", "Revisione caldaia", "0", "2 anni");
-const QByteArray C = Line("30/06/2027", "Passaporto", "+1", "10 anni");
-const QByteArray D = Line("31/12/2027", "Tassa rifiuti", "-30", "1 anno");
+const QByteArray A = ArchiveLine("01/01/2027", "Bollo auto Panda", "-5", "1 anno");
+const QByteArray B = ArchiveLine("15/03/2027", "Revisione caldaia", "0", "2 anni");
+const QByteArray C = ArchiveLine("30/06/2027", "Passaporto", "+1", "10 anni");
+const QByteArray D = ArchiveLine("31/12/2027", "Tassa rifiuti", "-30", "1 anno");
 
 // The grounds the window marks the characters past a field's width and those the code page lacks
 // with.
@@ -74,7 +68,7 @@ private slots:
         Finish();
         QCOMPARE(EndStatus(), 0);
         QCOMPARE(ReadBytes(Archive()),
-                 Line("01/01/2027", "Bollo auto Panda e moto", "-5", "1 anno") + B);
+                 ArchiveLine("01/01/2027", "Bollo auto Panda e moto", "-5", "1 anno") + B);
     }
 
     // Past its width, a field's text shows the part that would be cut, and says so to a screen
@@ -148,7 +142,7 @@ private slots:
         boxes->PressKey(Qt::Key_Return); // the one question: store?
         Finish();
         QCOMPARE(EndStatus(), 0);
-        const QByteArray stored = Line("01/01/2027", full, "-5", "1 anno");
+        const QByteArray stored = ArchiveLine("01/01/2027", full, "-5", "1 anno");
         QCOMPARE(ReadBytes(Archive()), stored + stored);
     }
 
@@ -258,10 +252,10 @@ private slots:
         Finish();
         QCOMPARE(EndStatus(), 0);
         QCOMPARE(boxes->seen[3].title, "Caratteri non memorizzabili");
-        QCOMPARE(ReadBytes(Archive()), A + Line("15/03/2027",
-                                                "Revisione caldaia a L\xf3"
-                                                "d?",
-                                                "0", "2 anni"));
+        QCOMPARE(ReadBytes(Archive()), A + ArchiveLine("15/03/2027",
+                                                       "Revisione caldaia a L\xf3"
+                                                       "d?",
+                                                       "0", "2 anni"));
     }
 
     // At "Fine" and Yes, texts that storing would cut are named; No, the default, keeps the window
@@ -297,8 +291,9 @@ private slots:
         boxes->Click(QMessageBox::Yes);
         Finish();
         QCOMPARE(EndStatus(), 0);
-        QCOMPARE(ReadBytes(Archive()),
-                 A + Line("15/03/2027", "Revisione caldaia e scaldabagno in ", "-10", "2 anni"));
+        QCOMPARE(
+            ReadBytes(Archive()),
+            A + ArchiveLine("15/03/2027", "Revisione caldaia e scaldabagno in ", "-10", "2 anni"));
     }
 
     // What comes into a field is stored as the code page's characters: composed, a tab as a space,
@@ -801,7 +796,8 @@ private slots:
         QTest::keyClick(Ui().finishButton, Qt::Key_Return);
         QTRY_COMPARE(EndStatus(), 0);
         QCOMPARE(boxes->seen.size(), 1);
-        QCOMPARE(ReadBytes(Archive()), Line("01/01/2027", "Bollo auto Panda", "-5", "2 anni"));
+        QCOMPARE(ReadBytes(Archive()),
+                 ArchiveLine("01/01/2027", "Bollo auto Panda", "-5", "2 anni"));
     }
 };
 

@@ -54,3 +54,10 @@ std::string_view View(const QByteArray &bytes)
 {
     return {bytes.constData(), std::size_t(bytes.size())};
 }
+
+QByteArray ArchiveLine(const QByteArray &date, const QByteArray &description,
+                       const QByteArray &notice, const QByteArray &renewal)
+{
+    return date.leftJustified(10) + description.leftJustified(35) + notice.leftJustified(3) +
+           renewal.leftJustified(12) + "\r\n";
+}

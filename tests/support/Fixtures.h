@@ -18,6 +18,11 @@ inline int ExitStatusOf(const FileError &error)
     return !error.failed() ? 0 : error.number != 0 ? error.number : 255;
 }
 
+// A record as the archive file holds it: date, description, notice and renewal, each padded with
+// spaces to its width (a longer text is kept whole), and the line's CR LF.
+QByteArray ArchiveLine(const QByteArray &date, const QByteArray &description,
+                       const QByteArray &notice, const QByteArray &renewal);
+
 // A file's bytes, or "<unreadable>" when it cannot be read.
 QByteArray ReadBytes(const QString &path);
 bool WriteBytes(const QString &path, const QByteArray &bytes);
