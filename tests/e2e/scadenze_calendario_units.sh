@@ -45,7 +45,6 @@ holds_summaries() {
 case="not enabled"
 line "15/01/2027" "Bollo auto Panda" "-5" "1 anno" | save
 login XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data"
-link_units scadiario-calendario.path $service
 line "15/01/2027" "Bollo auto Panda" "-5" "1 anno" | save
 sleep 2
 [ ! -e "$ics" ] && [ ! -e "$vdir" ] || fail "a calendar was written before the unit was enabled"

@@ -2,7 +2,7 @@
 # The daily notification's systemd units and autostart entry as installed, in a real user service
 # manager of a test user (user_manager.sh: namespaces, journald and the user units' session bus of
 # its own), with Xvfb, and dunst started by D-Bus activation. Each login is a new manager on the
-# same home folder; the units are linked and the timer enabled in a first login, without a display.
+# same home folder; the timer is enabled in a first login, without a display.
 # The clock is the real one: a missed morning is the timer's own stamp
 # (~/.local/share/systemd/timers/stamp-*.timer, which systemd reads at start) dated two days back.
 # A desktop login is emulated as Debian's X session makes one (the display told to the bus and the
@@ -120,11 +120,10 @@ line "$tomorrow" "Bollo auto Panda" "-5" "1 anno" >"$home/Scadiario.TXT"
 chown "$uid:$uid" "$home/Scadiario.TXT"
 due='^Scadenze di oggi \(1\)\|[0-9/]{10}  Bollo auto Panda  (domani|oggi) \(rinnovo: 1 anno\)$'
 
-# The user makes the installed units known and turns the timer on, then logs out.
+# The user turns the timer on, as the README says, then logs out.
 case="enabling"
 login
-link_units $service $timer
-as_user systemctl --user enable --now $timer >>"$work/link.log" 2>&1 || fail "could not enable the timer"
+as_user systemctl --user enable --now $timer >>"$work/systemctl.log" 2>&1 || fail "could not enable the timer"
 logout
 
 late_display() {
@@ -257,7 +256,7 @@ timer_off() {
     case="a desktop login with the timer turned off"
     missed_a_morning
     login
-    as_user systemctl --user disable --now $timer >>"$work/link.log" 2>&1 ||
+    as_user systemctl --user disable --now $timer >>"$work/systemctl.log" 2>&1 ||
         fail "could not turn the timer off"
     tell_display
     run_autostart
@@ -265,7 +264,7 @@ timer_off() {
     [ "$(show ExecMainStartTimestampMonotonic $service)" = 0 ] || fail "the service ran"
     [ -z "$(notifications)" ] || fail "a notification with the timer off: $(notifications)"
     [ ! -e "$state" ] || fail "the day was spent with the timer off: $(cat "$state")"
-    as_user systemctl --user enable --now $timer >>"$work/link.log" 2>&1 ||
+    as_user systemctl --user enable --now $timer >>"$work/systemctl.log" 2>&1 ||
         fail "could not turn the timer on again"
     logout
 }

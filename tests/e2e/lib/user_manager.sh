@@ -13,7 +13,7 @@
 # The namespace ends with the test, and every process in it; a process left in the control groups
 # after that fails the test. Skipped (77) where root, namespaces, control groups or systemd are
 # missing.
-# What runs in the namespace: login, logout, as_user, show, link_units, await_unit, unit_said.
+# What runs in the namespace: login, logout, as_user, show, await_unit, unit_said.
 skip() {
     echo "SKIP: $*"
     exit 77
@@ -116,6 +116,12 @@ prepare_namespace() {
     mount --bind /run/source "$source_tree"
     mount -t tmpfs tmpfs /var/log
     mkdir /var/log/journal
+    # The units installed in the work folder are where a package puts them, /usr/lib/systemd/user,
+    # above the system's own there (a package of the program installed on this machine included).
+    # Known that way they stay known when disabled: linked ones would not (disable removes the
+    # link, and the unit is then not found at all, which no installed program meets).
+    mount -t overlay overlay -o "lowerdir=$work/prefix/lib/systemd/user:/usr/lib/systemd/user" \
+        /usr/lib/systemd/user
     # systemd --user runs only where systemd seems to be the init.
     mkdir -p /run/systemd/system
 
@@ -179,12 +185,6 @@ logout() {
         left=$(find "$cgroup" -name cgroup.procs -exec cat {} +)
         [ -z "$left" ] || fail "left running after logout: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
     done
-}
-# Makes the units named, as installed in the work folder, known to the user's manager.
-link_units() {
-    local unit paths=()
-    for unit in "$@"; do paths+=("$work/prefix/lib/systemd/user/$unit"); done
-    as_user systemctl --user link "${paths[@]}" >>"$work/link.log" 2>&1 || fail "could not link $*"
 }
 # Waits up to the seconds given for a command to succeed: await_within SECONDS COMMAND...
 await_within() {
