@@ -1193,6 +1193,40 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
     }
 
+    // Calendars kept in the folder of the days notified, whose lock the run already holds: it takes
+    // that folder's lock once, never waiting on itself, and writes them.
+    void calendarsInTheFolderOfTheDaysNotified_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name"); // in the folder of the days notified
+
+        QTest::newRow("--ics") << "--ics"
+                               << "scadenze.ics";
+        QTest::newRow("--vdir") << "--vdir"
+                                << "vdir";
+    }
+    void calendarsInTheFolderOfTheDaysNotified()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString folder = state->filePath("scadiario");
+        QVERIFY(QDir().mkpath(folder));
+        const Ran run = Start({"--notify", "--date", "10/01/2027", option, folder + "/" + name},
+                              {.unset = {"DISPLAY", "WAYLAND_DISPLAY"}});
+        QVERIFY2(run.finished, "the run waited for its own lock");
+        QCOMPARE(run.err, "scadiario-scadenze: non c'è un display (né DISPLAY né WAYLAND_DISPLAY): "
+                          "la notifica aspetta una sessione grafica\n" +
+                              NULLA_PROBLEM);
+        QCOMPARE(run.status, 75);
+        const QFileInfo calendar(folder + "/" + name);
+        QVERIFY(calendar.exists());
+        if (calendar.isDir())
+            QCOMPARE(QDir(calendar.filePath()).entryList({"*.ics"}, QDir::Files).size(), 3);
+        else
+            QCOMPARE(ReadBytes(calendar.filePath()).count("BEGIN:VEVENT\r\n"), 3);
+    }
+
     // A day that cannot be recorded: the notification is not held back for it (one sent twice is
     // better than none), and the run fails, with the reason.
     void dayThatCannotBeRecorded()
