@@ -139,7 +139,9 @@ NotifiedDays::NotifiedDays(std::string stateFolder, FolderLocks &locks)
     }
     const std::string path = folder + "/" + FILE_NAME;
     std::string bytes;
-    const FileError read = ReadSmallFile(path, MOST_BYTES, &bytes, Links::Refuse);
+    // A link is followed, as the record is written through it: else the day done would never be
+    // seen done, and every trigger would notify it again.
+    const FileError read = ReadSmallFile(path, MOST_BYTES, &bytes, Links::Follow);
     if (read.nothingThere())
         return;
     if (!read.failed()) {

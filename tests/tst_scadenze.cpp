@@ -1193,6 +1193,26 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
     }
 
+    // The file of the days notified a link to one kept elsewhere (with the user's other files):
+    // read through the link as it is written through it, so that the day done is seen done.
+    void daysNotifiedThroughALink()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString folder = state->filePath("scadiario"), kept = state->filePath("altrove");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(kept));
+        const QByteArray done = "2027-06-01 " + Archive().toUtf8() + "\n";
+        QVERIFY(WriteBytes(kept + "/notifiche", done));
+        QVERIFY(QFile::link(kept + "/notifiche", folder + "/notifiche"));
+        const Ran run = Start({"--notify", "--date", "01/06/2027"},
+                              {.environment = {"DISPLAY=:1"}, .unset = {"WAYLAND_DISPLAY"}});
+        QCOMPARE(run.err,
+                 "scadiario-scadenze: le scadenze del 01/06/2027 sono già state notificate\n");
+        QCOMPARE(run.status, 0);
+        QVERIFY(QFileInfo(folder + "/notifiche").isSymLink());
+        QCOMPARE(ReadBytes(kept + "/notifiche"), done);
+    }
+
     // Calendars kept in the folder of the days notified, whose lock the run already holds: it takes
     // that folder's lock once, never waiting on itself, and writes them.
     void calendarsInTheFolderOfTheDaysNotified_data()
