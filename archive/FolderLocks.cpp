@@ -41,11 +41,15 @@ std::vector<FileError> FolderLocks::Lock(const std::vector<std::string> &folders
         // A second descriptor of a folder already locked would wait for the first for ever.
         if (i > 0 && identity(opened[i]) == identity(opened[i - 1]))
             continue;
+        if (std::any_of(held.begin(), held.end(), [&](const Held &h) {
+                return h.device == opened[i].device && h.inode == opened[i].inode;
+            }))
+            continue;
         if (const int error = opened[i].fd.LockExclusive()) {
             failures.push_back({FileError::Step::Lock, opened[i].name, error});
             continue;
         }
-        descriptors.push_back(std::move(opened[i].fd));
+        held.push_back({std::move(opened[i].fd), opened[i].device, opened[i].inode});
     }
     return failures;
 }

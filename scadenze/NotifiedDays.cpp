@@ -122,7 +122,8 @@ std::map<std::string, Day> DaysOf(std::string_view bytes)
 
 } // namespace
 
-NotifiedDays::NotifiedDays(std::string stateFolder) : folder(std::move(stateFolder))
+NotifiedDays::NotifiedDays(std::string stateFolder, FolderLocks &locks)
+    : folder(std::move(stateFolder))
 {
     if (const FileError made = MakeFolders(folder); made.failed()) {
         problem = "non riesco a creare la cartella dei giorni notificati " + Quoted(made.path) +
@@ -131,14 +132,16 @@ NotifiedDays::NotifiedDays(std::string stateFolder) : folder(std::move(stateFold
     }
     // The folder itself is locked: the file in it is replaced by a new one at each record, and a
     // lock on the old one would not hold a second run back.
-    if (const std::vector<FileError> failed = lock.Lock({folder}); !failed.empty()) {
+    if (const std::vector<FileError> failed = locks.Lock({folder}); !failed.empty()) {
         problem = "non riesco a riservarmi la cartella dei giorni notificati " + Quoted(folder) +
                   ": " + DescribeError(failed.front());
         return;
     }
     const std::string path = folder + "/" + FILE_NAME;
     std::string bytes;
-    const FileError read = ReadSmallFile(path, MOST_BYTES, &bytes, Links::Refuse);
+    // A link is followed, as the record is written through it: else the day done would never be
+    // seen done, and every trigger would notify it again.
+    const FileError read = ReadSmallFile(path, MOST_BYTES, &bytes, Links::Follow);
     if (read.nothingThere())
         return;
     if (!read.failed()) {

@@ -19,8 +19,10 @@
 class NotifiedDays
 {
 public:
-    // Takes the lock, waiting while another run holds it, and reads the file.
-    explicit NotifiedDays(std::string folder);
+    // Takes the lock into locks, waiting while another run holds it, and reads the file. The lock
+    // is held for as long as locks is, which a run also takes its calendars' locks into: a
+    // calendar kept in this folder then finds it locked already, rather than waiting on itself.
+    NotifiedDays(std::string folder, FolderLocks &locks);
     NotifiedDays(const NotifiedDays &) = delete;
     NotifiedDays &operator=(const NotifiedDays &) = delete;
 
@@ -34,7 +36,6 @@ public:
 
 private:
     std::string folder;
-    FolderLocks lock;
     std::string problem;
     std::map<std::string, Day> days; // the last day done, by archive
 };

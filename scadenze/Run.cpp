@@ -37,13 +37,16 @@ int Run(const Options &options)
         return BAD_USAGE;
     }
     const Day today = options.today ? *options.today : SystemToday();
-    // Held from the check to the record: a second run at once waits, then finds the day done.
+    // Held from the check to the record, the days notified's: a second run at once waits, then
+    // finds the day done. Then the calendars', from before the archive is read to the end: a second
+    // run waits, then writes the archive as it reads it then.
+    FolderLocks locks;
     std::optional<NotifiedDays> state;
     const std::string archive = options.notify ? ArchiveIdentity(options.folder) : std::string();
     bool notify = options.notify;
     int notified = SUCCESS;
     if (notify) {
-        state.emplace(StateFolder());
+        state.emplace(StateFolder(), locks);
         if (const std::optional<int> status = NotificationNotDue(*state, archive, today)) {
             if (!options.ics && !options.vdir)
                 return *status;
@@ -51,9 +54,6 @@ int Run(const Options &options)
             notified = *status;
         }
     }
-    // Held from before the archive is read to the end: a second run waits, then writes the
-    // archive as it reads it then.
-    FolderLocks locks;
     const bool calendars = options.ics || options.vdir;
     if (calendars)
         LockCalendars(options, locks);

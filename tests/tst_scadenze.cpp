@@ -1193,6 +1193,60 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
     }
 
+    // The file of the days notified a link to one kept elsewhere (with the user's other files):
+    // read through the link as it is written through it, so that the day done is seen done.
+    void daysNotifiedThroughALink()
+    {
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString folder = state->filePath("scadiario"), kept = state->filePath("altrove");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(kept));
+        const QByteArray done = "2027-06-01 " + Archive().toUtf8() + "\n";
+        QVERIFY(WriteBytes(kept + "/notifiche", done));
+        QVERIFY(QFile::link(kept + "/notifiche", folder + "/notifiche"));
+        const Ran run = Start({"--notify", "--date", "01/06/2027"},
+                              {.environment = {"DISPLAY=:1"}, .unset = {"WAYLAND_DISPLAY"}});
+        QCOMPARE(run.err,
+                 "scadiario-scadenze: le scadenze del 01/06/2027 sono già state notificate\n");
+        QCOMPARE(run.status, 0);
+        QVERIFY(QFileInfo(folder + "/notifiche").isSymLink());
+        QCOMPARE(ReadBytes(kept + "/notifiche"), done);
+    }
+
+    // Calendars kept in the folder of the days notified, whose lock the run already holds: it takes
+    // that folder's lock once, never waiting on itself, and writes them.
+    void calendarsInTheFolderOfTheDaysNotified_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name"); // in the folder of the days notified
+
+        QTest::newRow("--ics") << "--ics"
+                               << "scadenze.ics";
+        QTest::newRow("--vdir") << "--vdir"
+                                << "vdir";
+    }
+    void calendarsInTheFolderOfTheDaysNotified()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QVERIFY(WriteBytes(Archive(), ARCHIVE));
+        const QString folder = state->filePath("scadiario");
+        QVERIFY(QDir().mkpath(folder));
+        const Ran run = Start({"--notify", "--date", "10/01/2027", option, folder + "/" + name},
+                              {.unset = {"DISPLAY", "WAYLAND_DISPLAY"}});
+        QVERIFY2(run.finished, "the run waited for its own lock");
+        QCOMPARE(run.err, "scadiario-scadenze: non c'è un display (né DISPLAY né WAYLAND_DISPLAY): "
+                          "la notifica aspetta una sessione grafica\n" +
+                              NULLA_PROBLEM);
+        QCOMPARE(run.status, 75);
+        const QFileInfo calendar(folder + "/" + name);
+        QVERIFY(calendar.exists());
+        if (calendar.isDir())
+            QCOMPARE(QDir(calendar.filePath()).entryList({"*.ics"}, QDir::Files).size(), 3);
+        else
+            QCOMPARE(ReadBytes(calendar.filePath()).count("BEGIN:VEVENT\r\n"), 3);
+    }
+
     // A day that cannot be recorded: the notification is not held back for it (one sent twice is
     // better than none), and the run fails, with the reason.
     void dayThatCannotBeRecorded()
