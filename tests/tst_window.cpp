@@ -461,6 +461,21 @@ private slots:
         QCOMPARE(ReadBytes(Archive()).mid(62, 62), stored);
     }
 
+    // A number typed into "Record :" without Return shows no other record: the question and the
+    // news of the deletion name the record on show, by its position, not by what was typed.
+    void deletingFromRecordWithNumberTyped()
+    {
+        WriteArchive(A + B + C);
+        Open();
+        Ui().positionBox->setFocus();
+        Type(Ui().positionBox, "3");
+        boxes->PressKey(Qt::Key_Return);
+        AltKey(Qt::Key_N, &WindowControls::deleteButton);
+        QCOMPARE(boxes->seen.first().description,
+                 "Il record da annullare è il 1/ 3, 01/01/2027, Bollo auto.");
+        QCOMPARE(Shown(), QStringList({"15/03/2027", "Revisione caldaia", "0", "2 anni", " 1/ 2"}));
+    }
+
     void appendAfterDeleteShowsKeptSlot()
     {
         WriteArchive(A + B + C);

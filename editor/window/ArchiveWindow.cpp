@@ -213,10 +213,11 @@ void ArchiveWindow::showRecord(const QString &before, const QWidget *readByFocus
     AnnounceRecord(this, told, before);
 }
 
-// The record on show as a screen reader is told it: its position, date and description.
+// The record on show as a screen reader is told it: its position, date and description. The
+// position is the table's: "Record :" may hold a number typed and not yet asked for.
 QStringList ArchiveWindow::recordOnShow() const
 {
-    return {ui.positionBox->text(), ui.dateBox->text(), ui.descriptionBox->text()};
+    return {positionText(), ui.dateBox->text(), ui.descriptionBox->text()};
 }
 
 // The record of that number, or the nearest there is.
