@@ -124,7 +124,7 @@ private slots:
         if (asked) {
             Finish({QMessageBox::Yes, QMessageBox::No});
             QCOMPARE(boxes->seen.size(), 2);
-            QCOMPARE(boxes->seen[1].title, Messages::OVERWRITE_TITLE);
+            QCOMPARE(boxes->seen[1].title, "Archivio cambiato");
             QVERIFY(boxes->seen[1].text.contains("altro programma"));
             QCOMPARE(boxes->seen[1].defaultButton, QMessageBox::No);
             QVERIFY(ended->isEmpty());
@@ -471,7 +471,7 @@ private slots:
         }
         Finish({QMessageBox::Yes, QMessageBox::No});
         QCOMPARE(boxes->seen.size(), 2);
-        QCOMPARE(boxes->seen[1].title, Messages::OVERWRITE_TITLE);
+        QCOMPARE(boxes->seen[1].title, "Archivio cambiato");
         QVERIFY2(boxes->seen[1].text.contains("non si può leggere"),
                  qPrintable(boxes->seen[1].text));
         QCOMPARE(boxes->seen[1].defaultButton, QMessageBox::No);

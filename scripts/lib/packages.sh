@@ -28,10 +28,10 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build make g++ qt6-base-dev libxxhash-dev librsvg2-bin qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core)
 # What the tests of the real window add: an X server, a window manager, a keyboard and mouse,
 # the clipboard, a screen reader's view of the window (AT-SPI on a private D-Bus), Qt's GTK
-# platform theme, for a dark desktop theme, and a session manager to log out of (xsm, with iceauth
-# from x11-xserver-utils).
+# platform theme, for a dark desktop theme, with xwd (in x11-apps) to take the window's picture,
+# and a session manager to log out of (xsm, with iceauth from x11-xserver-utils).
 X_TEST_PACKAGES=(xvfb xauth xdotool openbox x11-utils xclip dbus at-spi2-core python3-pyatspi
-    qt6-gtk-platformtheme x11-session-utils x11-xserver-utils)
+    qt6-gtk-platformtheme x11-apps x11-session-utils x11-xserver-utils)
 # What the test with the screen reader adds: Orca, speech-dispatcher with its dummy voice played
 # to libao's null device, script (a terminal for Orca's debug file) and unshare.
 SCREEN_READER_TEST_PACKAGES=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4 bsdutils xclip
