@@ -149,6 +149,12 @@ LoadResult LoadArchive(RecordTable &table, const std::string &path)
     return input.result;
 }
 
+ArchiveFingerprint FingerprintOf(std::string_view bytes)
+{
+    const XXH128_hash_t digest = XXH3_128bits(bytes.data(), bytes.size());
+    return {std::int64_t(bytes.size()), {digest.low64, digest.high64}};
+}
+
 ArchiveState StateSince(const ArchiveFingerprint &loaded, const std::string &path)
 {
     ArchiveInput input(path);

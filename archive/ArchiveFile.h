@@ -54,6 +54,8 @@ std::string FormatArchive(const RecordTable &table);
 
 // Only a regular file, or a link to one, is read; it is read in pieces, in bounded memory.
 LoadResult LoadArchive(RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME);
+// The fingerprint that loading these bytes gives: that of a file just stored, say.
+ArchiveFingerprint FingerprintOf(std::string_view bytes);
 // Whether the file still holds the bytes that were loaded; one that can no longer be read has
 // changed.
 ArchiveState StateSince(const ArchiveFingerprint &loaded,

@@ -570,6 +570,23 @@ private slots:
         QCOMPARE(StateSince(loaded.fingerprint), state);
     }
 
+    // After a store the window may go on: what it stored is then the file as it knows it, and only
+    // a later change of another program counts.
+    void storedBytesAreNoOtherChange()
+    {
+        QVERIFY(WriteBytes(archive, THREE_RECORDS));
+        RecordTable table;
+        QVERIFY(!LoadArchive(table).error.failed());
+        table.StoreField(Column::Descriptions, u"Bollo auto moto");
+        QVERIFY(!SaveArchive(table).failed());
+        const ArchiveFingerprint stored = FingerprintOf(FormatArchive(table));
+        QCOMPARE(StateSince(stored), ArchiveState::Unchanged);
+        QByteArray other = ReadBytes(archive);
+        other[12] = 'X';
+        QVERIFY(WriteBytes(archive, other));
+        QCOMPARE(StateSince(stored), ArchiveState::Changed);
+    }
+
     // Through the temporary file that replaces it, the archive keeps its owner, its group (a group
     // shared with others too) and its mode.
     void saveKeepsOwnerGroupAndMode_data()

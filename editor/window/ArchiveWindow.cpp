@@ -253,7 +253,7 @@ void ArchiveWindow::onFinish()
 // asks what "Fine" asks, with a way back to the window. With nothing changed it closes at once.
 void ArchiveWindow::closeEvent(QCloseEvent *event)
 {
-    if (logoutAnswered || !hasChanges())
+    if (!hasChanges() || notToStore == DigestRecords(table))
         return QWidget::closeEvent(event);
     event->ignore();
     switch (MessageBox::AskOrGoBack(this, Messages::STORE_PROMPT, Messages::STORE_TITLE,
@@ -272,28 +272,31 @@ void ArchiveWindow::closeEvent(QCloseEvent *event)
 
 // The desktop's logout asks the same, where the session manager lets the program ask; the way back
 // cancels the logout. Where it does not, nothing is stored that the user has not said to store.
+// Another program may still call the logout off after the answer: the window then goes on, and
+// asks again at the next close or logout once there is anything new to store.
 void ArchiveWindow::onLogout(QSessionManager &session)
 {
-    if (logoutAnswered || !hasChanges() || !session.allowsInteraction())
+    if (!hasChanges() || notToStore == DigestRecords(table) || !session.allowsInteraction())
         return;
+    bool answered = false;
     switch (MessageBox::AskOrGoBack(this, Messages::STORE_PROMPT, Messages::STORE_TITLE,
                                     Messages::BACK_TO_WINDOW)) {
     case QMessageBox::Yes:
-        logoutAnswered = storeArchive();
+        answered = storeArchive();
         break;
     case QMessageBox::No:
-        logoutAnswered = true;
+        notToStore = DigestRecords(table);
+        answered = true;
         break;
     default:
         break;
     }
     session.release();
-    if (!logoutAnswered)
+    if (!answered)
         session.cancel();
 }
 
-// Whether the records differ from those in the file: the program ends once it has stored them, so
-// that is since they were loaded.
+// Whether the records differ from those in the file, as loaded or last stored.
 bool ArchiveWindow::hasChanges() const
 {
     return loadStarted && isEnabled() && DigestRecords(table) != storedRecords;
@@ -378,10 +381,17 @@ bool ArchiveWindow::storeArchive()
                          Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
     const FileError failed = SaveArchive(table, archivePath);
-    if (failed.failed())
+    if (failed.failed()) {
         MessageBox::Tell(this, QMessageBox::Critical,
                          Messages::SaveFailed(failed, QDir::currentPath(), archiveName()));
-    return !failed.failed();
+        return false;
+    }
+    // The window may go on (a logout called off after it stored): the file now holds these
+    // records, and their bytes are its own, not another program's change.
+    loadedBytes = FingerprintOf(FormatArchive(table));
+    storedRecords = DigestRecords(table);
+    recordsLeftOut = 0;
+    return true;
 }
 
 void ArchiveWindow::endProgram(int status)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,10 @@ private:
     qsizetype recordsLeftOut = 0;   // past the table's room: storing drops them
     bool loadStarted = false;       // the first showing or activation has loaded the archive
     RecordsDigest storedRecords;    // the records as the file holds them, loaded or stored since
-    bool logoutAnswered = false;    // the window may close without asking: the logout has asked
+    // The records the user chose at a logout not to store: as long as they are what the window
+    // holds, closing asks nothing more (the session closes the window next, unless another
+    // program calls the logout off).
+    std::optional<RecordsDigest> notToStore;
 
     WindowControls ui;
 };

@@ -399,6 +399,92 @@ logout() {
     printf '%s\r\n' "$(record "01/01/2027" "Bollo auto moto" "-5" "1 anno")" >"$work/expected"
     same "$work/expected" "$work/logout/Scadiario.TXT" "the logout did not store the change after Yes"
 }
+# 14. A logout that another program calls off after the editor's answer: two editors in one xsm
+# session, each with a change; the first to ask is answered Yes and stores, the other goes back,
+# which calls the logout off. The first goes on: a change made then is asked about at the window's
+# close, and stored at Yes without a word about another program's change (the file is its own).
+logout_called_off() {
+    case="$mode: logout called off by another program"
+    # The earlier session's manager ends with its session.
+    for _ in $(seq 50); do find_window "xsm: .*" >/dev/null || break; sleep 0.1; done
+    mkdir -p "$work/off1" "$work/off2" "$work/session2"
+    printf '%s\r\n' "$A" >"$work/off1/Scadiario.TXT"
+    printf '%s\r\n' "$B" >"$work/off2/Scadiario.TXT"
+    local folder windows=() answering other box
+    for folder in off1 off2; do
+        printf 'sh -c %q\n' \
+            "cd '$work/$folder' && exec env QT_QPA_PLATFORM=xcb '$work/prefix/bin/scadiario'"
+    done >"$work/session2/.xsmstartup"
+    (cd "$work/session2" && exec env HOME="$work/session2" xsm >"$work/xsm2.log" 2>&1) &
+    pids+=($!)
+    await two_main_windows || fail "the session manager did not start both programs"
+    read -r -a windows <<<"$(xdotool search --onlyvisible --name "^$MAIN\$" | tr '\n' ' ')"
+    sleep 0.5
+    for window in "${windows[@]}"; do
+        pids+=("$(xdotool getwindowpid "$window")")
+        to_front "$window" # both open at the same place
+        give_keyboard
+        click $TEXT2
+        keys End
+        type_text " moto"
+    done
+    log_out
+    # The two questions have one title: each is answered by its window.
+    await find_window "Termina il programma" || fail "no question at the logout"
+    box=$(find_window "Termina il programma")
+    answering=$(xdotool getwindowpid "$box")
+    answer_window "$box" Return
+    await question_of_another "$answering" || fail "no question from the other program"
+    answer_window "$box" Escape
+    await find_window "Save Failure" || fail "the way back did not call off the logout"
+    to_front "$(find_window "Save Failure")"
+    xdotool mousemove --window "$(find_window "Save Failure")" 22 101 click 1
+    sleep 1
+    app=$answering
+    alive || fail "the program that stored at the logout ended"
+    folder=$(readlink "/proc/$app/cwd")
+    for other in "${windows[@]}"; do
+        [ "$(xdotool getwindowpid "$other")" = "$app" ] && window=$other
+    done
+    to_front "$window"
+    give_keyboard
+    click $TEXT2
+    keys End
+    type_text " e bici"
+    close_window "$window"
+    answer "Termina il programma" Return
+    for _ in $(seq 50); do alive || break; sleep 0.1; done
+    alive && fail "the change after the logout was called off was not stored at the close"
+    case $folder in
+    "$work/off1") record "01/01/2027" "Bollo auto moto e bici" "-5" "1 anno" ;;
+    *) record "15/03/2027" "Revisione caldaia moto e bici" "0" "2 anni" ;;
+    esac >"$work/expected"
+    printf '\r\n' >>"$work/expected"
+    same "$work/expected" "$folder/Scadiario.TXT" "the close did not store the change after the logout"
+}
+two_main_windows() { [ "$(xdotool search --onlyvisible --name "^$MAIN\$" | wc -l)" -eq 2 ]; }
+# The question of a program other than the one whose process id is given, into $box.
+question_of_another() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "^Termina il programma\$"); do
+        [ "$(xdotool getwindowpid "$id")" != "$1" ] && box=$id && return 0
+    done
+    return 1
+}
+# Presses keys in the box of the window id given until it goes away.
+answer_window() {
+    local id=$1
+    shift
+    for _ in $(seq 5); do
+        sleep 0.6 # a box takes no answer for half a second
+        xdotool key --delay 100 "$@"
+        for _ in $(seq 20); do
+            xdotool search --onlyvisible --name "^Termina il programma\$" | grep -qx "$id" || return 0
+            sleep 0.1
+        done
+    done
+    fail "the box $id did not go away"
+}
 # Brings a window of another program over the editor's, to be clicked.
 to_front() {
     if [ "$mode" = wm ]; then xdotool windowactivate --sync "$1"; else xdotool windowraise "$1"; fi
@@ -419,9 +505,9 @@ log_out() {
 }
 
 for name in ${3:-blank_line empty_archive another_writer file_size_limit not_a_file new_archive \
-    other_case typeahead past_width browsing access_keys logout}; do
+    other_case typeahead past_width browsing access_keys logout logout_called_off}; do
     "$name"
 done
 echo "PASS ($mode): blank line, empty archive, another writer, file size limit, not a file," \
     "new archive, archive in other capitals, typeahead, past the width, browsing, access keys," \
-    "logout"
+    "logout, logout called off by another program"

@@ -52,14 +52,6 @@ expect_exit() {
     wait "$app" || status=$?
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }
-# Asks a window to close as its close button does: through the window manager, or straight.
-close_window() {
-    if [ "$mode" = wm ]; then
-        xdotool windowactivate --sync "$1" key alt+F4
-    else
-        /usr/bin/python3 "$here/close_window.py" "$1"
-    fi
-}
 
 # No archive: an error box, then the program ends with a failure, having created nothing.
 mkdir "$work/empty"

@@ -20,3 +20,12 @@ find_window() {
     ids=$(xdotool search --onlyvisible --name "^$1\$") || return 1
     echo "${ids%%$'\n'*}"
 }
+# Asks a window to close as its close button does: through the window manager (Alt+F4, in mode
+# wm), or straight, as a window manager would.
+close_window() {
+    if [ "$mode" = wm ]; then
+        xdotool windowactivate --sync "$1" key alt+F4
+    else
+        /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../close_window.py" "$1"
+    fi
+}
