@@ -11,7 +11,9 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QThread>
 
 #include <map>
 #include <tuple>
@@ -37,6 +39,35 @@ int PixelsOf(QWidget *widget, QColor colour)
             count += image.pixelColor(x, y) == colour;
     return count;
 }
+
+// The first drawing of a message box, slow as on a loaded machine: while it lasts the user types a
+// key, which the window system delivers once the drawing is done.
+class SlowFirstDrawing : public QObject
+{
+public:
+    SlowFirstDrawing(int key, int ms) : key(key), ms(ms)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (!drawn && box && event->type() == QEvent::Paint) {
+            drawn = true;
+            QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyPress, key, {}));
+            QCoreApplication::postEvent(focus, new QKeyEvent(QEvent::KeyRelease, key, {}));
+            QThread::msleep(ms);
+        }
+        return false;
+    }
+
+private:
+    int key;
+    int ms;
+    bool drawn = false;
+};
 
 } // namespace
 
@@ -768,6 +799,22 @@ private slots:
         }
     }
 
+    // A box that takes longer than the half second to be drawn the first time: the Return typed
+    // while it was being drawn, delivered after it, comes before the box has been there to be seen
+    // for half a second, and deletes nothing. The user's answer after a pause, No, is taken.
+    void slowlyDrawnBoxAnswersNothing()
+    {
+        QVERIFY(WriteBytes(Archive(), A + B));
+        Open();
+        const SlowFirstDrawing slow(Qt::Key_Return, 700);
+        boxes->PressKey(Qt::Key_N);
+        Click(&WindowControls::deleteButton);
+        QTRY_COMPARE(boxes->Pending(), 0);
+        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(Ui().positionBox->text(), " 1/ 2");
+        QCOMPARE(Ui().descriptionBox->text(), "Bollo auto Panda");
+    }
+
     // Typing on past "Rinnovo di" at a typist's speed and faster: Tab to "Fine", Return, and the
     // keys meant for the next record (Tab to No, Space, the N of "Rinnovo") run on past the half
     // second. The question takes none of them; after a pause, Return answers Yes and every edit is
@@ -781,20 +828,30 @@ private slots:
     void streamOfTypingAnswersNothing()
     {
         QFETCH(int, msPerKey);
-        QVERIFY(WriteBytes(Archive(), A));
-        Open();
-        QTest::mouseClick(Ui().renewalBox, Qt::LeftButton);
-        Type(Ui().renewalBox, "2 anni");
-        QTest::keyClick(Ui().renewalBox, Qt::Key_Tab); // to "Fine"
         // Typed on until well past the half second, whatever the speed.
         const QString stream = "01/12/2027\t Rinnovo patente\t\t ";
         QString typed;
         while (typed.size() * msPerKey < 1200)
             typed += stream;
-        boxes->PressKey(Qt::Key_Return);
-        TypeAhead(typed, msPerKey);
-        QTest::keyClick(Ui().finishButton, Qt::Key_Return);
-        QTRY_COMPARE(EndStatus(), 0);
+        // A stream is one only where the machine delivered it as one: a pause of the machine's
+        // between two keys is a typist's pause, after which a key answers. Such a run is made
+        // again, up to three times.
+        for (int run = 1;; ++run) {
+            QVERIFY(WriteBytes(Archive(), A));
+            Open();
+            QTest::mouseClick(Ui().renewalBox, Qt::LeftButton);
+            Type(Ui().renewalBox, "2 anni");
+            QTest::keyClick(Ui().renewalBox, Qt::Key_Tab); // to "Fine"
+            boxes->PressKey(Qt::Key_Return);
+            TypeAhead(typed, msPerKey);
+            QTest::keyClick(Ui().finishButton, Qt::Key_Return);
+            QTRY_COMPARE(EndStatus(), 0);
+            if (LongestPauseInTypeAhead() < 480 || run == 3) // the half second, less a margin
+                break;
+            qWarning("the machine held the keys back %lld ms: run again",
+                     LongestPauseInTypeAhead());
+            StartAgain();
+        }
         QCOMPARE(boxes->seen.size(), 1);
         QCOMPARE(ReadBytes(Archive()),
                  ArchiveLine("01/01/2027", "Bollo auto Panda", "-5", "2 anni"));

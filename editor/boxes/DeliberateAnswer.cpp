@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -38,6 +39,15 @@ bool DeliberateAnswer::eventFilter(QObject *watched, QEvent *event)
         if (!exposed && watched == box->windowHandle() && box->windowHandle()->isExposed()) {
             exposed = true;
             quiet.start();
+        }
+        return false;
+    case QEvent::Paint:
+        // Drawing the box the first time can take a good part of the half second on a loaded
+        // machine, and the keys typed meanwhile come after it: the half second counts from when
+        // the box is there to be seen, once the whole of it is drawn.
+        if (watched == box && !drawn) {
+            drawn = true;
+            QTimer::singleShot(0, this, [this] { quiet.start(); });
         }
         return false;
     default:

@@ -83,11 +83,30 @@ QWidget *WindowHarness::KeyboardFocus() const
 
 void WindowHarness::TypeAhead(const QString &keys, int msPerKey)
 {
+    typing.start();
+    typedAt.clear();
     // A timer of its own for each key, so that none waits for the one before.
     for (qsizetype i = 0; i < keys.size(); ++i)
         QTimer::singleShot(int(i + 1) * msPerKey, window.get(), [this, key = keys[i].toLatin1()] {
+            typedAt.push_back(typing.elapsed());
             QTest::keyClick(KeyboardFocus(), key);
         });
+}
+
+qint64 WindowHarness::LongestPauseInTypeAhead() const
+{
+    qint64 longest = 0;
+    for (std::size_t i = 1; i < typedAt.size(); ++i)
+        longest = std::max(longest, typedAt[i] - typedAt[i - 1]);
+    return longest;
+}
+
+void WindowHarness::StartAgain()
+{
+    ended.reset();
+    window.reset(); // and the keys still to come with it
+    boxes = std::make_unique<MessageBoxes>();
+    typedAt.clear();
 }
 
 bool WindowHarness::Drop(QLineEdit *box, const QString &text)

@@ -3,12 +3,14 @@
 #include "ArchiveWindow.h"
 #include "MessageBoxes.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // A button of the window by its part, for the tables of Qt Test.
 using Button = QPushButton *WindowControls::*;
@@ -51,6 +53,12 @@ protected:
     // into a box the test opens too. None of them may open a box itself: the boxes are not answered
     // in a timer's handler.
     void TypeAhead(const QString &keys, int msPerKey);
+    // The longest time between two keys of TypeAhead as they were delivered: longer than asked
+    // where the machine held the test back (a loaded machine, a slow first drawing of a box).
+    qint64 LongestPauseInTypeAhead() const;
+    // A new window, box watcher and typing in the same folder, for a test that runs its steps
+    // again.
+    void StartAgain();
     void Click(QPushButton *button);
     // Drops text on the middle of a box, as a drag from another program does; whether it took it.
     static bool Drop(QLineEdit *box, const QString &text);
@@ -63,4 +71,6 @@ protected:
     std::unique_ptr<MessageBoxes> boxes;
     std::unique_ptr<ArchiveWindow> window;
     std::unique_ptr<QSignalSpy> ended;
+    QElapsedTimer typing;
+    std::vector<qint64> typedAt; // when each key of TypeAhead was delivered, since typing started
 };
