@@ -48,18 +48,6 @@ await_main_window() {
 # or a box has closed: it is given to the window, as a window manager would on the user's click.
 give_keyboard() { xdotool windowfocus --sync "$window"; }
 alive() { kill -0 "$app" 2>/dev/null; }
-# Presses keys in the box titled $1 until it goes away (the keyboard may not have reached it yet).
-answer() {
-    local title=$1
-    shift
-    await find_window "$title" || fail "no box titled \"$title\""
-    sleep 0.6 # a box takes no answer for half a second
-    for _ in $(seq 5); do
-        xdotool key --delay 100 "$@"
-        for _ in $(seq 20); do find_window "$title" >/dev/null || return 0; sleep 0.1; done
-    done
-    fail "the box \"$title\" did not go away"
-}
 # The other button than the default one: the focus moves to it, and space presses it.
 answer_not_default() { answer "$1" Tab space; }
 await_end() {

@@ -165,10 +165,6 @@ start_closing() {
     window=$(find_window "Scadiario   by Valtrenza  ")
     sleep 0.5
 }
-await_question() {
-    await find_window "Termina il programma" || fail "closing with a change did not ask"
-    sleep 0.7 # a box takes no answer for half a second
-}
 await_exit() {
     for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$app" 2>/dev/null && fail "closing the window did not end the program"
@@ -178,14 +174,10 @@ start_closing closing
 click $TEXT2
 type_text "perso"
 close_window "$window"
-await_question
-keys Escape
-sleep 0.5
-find_window "Termina il programma" >/dev/null && fail "Escape did not go back to the window"
+answer "Termina il programma" Escape
 kill -0 "$app" 2>/dev/null || fail "Escape ended the program"
 close_window "$window"
-await_question
-keys n
+answer "Termina il programma" n
 await_exit
 cmp "$work/expected" "$work/closing/Scadiario.TXT" || fail "No stored the change"
 
@@ -194,8 +186,7 @@ click $TEXT2
 keys End
 type_text " ok"
 close_window "$window"
-await_question
-keys Return
+answer "Termina il programma" Return
 await_exit
 line "01/01/2027" "Bollo auto ok" "-5" "1 anno" >"$work/stored"
 tail -c +63 "$work/expected" >>"$work/stored"

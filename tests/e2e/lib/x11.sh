@@ -29,3 +29,17 @@ close_window() {
         /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../close_window.py" "$1"
     fi
 }
+# Presses keys in the box titled $1 until it goes away: the keyboard may not have reached it yet,
+# or it came before the box had been on the screen for half a second, which a box takes for typed
+# ahead.
+answer() {
+    local title=$1
+    shift
+    await find_window "$title" || fail "no box titled \"$title\""
+    sleep 0.6
+    for _ in $(seq 5); do
+        xdotool key --delay 100 "$@"
+        for _ in $(seq 20); do find_window "$title" >/dev/null || return 0; sleep 0.1; done
+    done
+    fail "the box \"$title\" did not go away"
+}
