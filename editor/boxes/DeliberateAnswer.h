@@ -28,8 +28,8 @@ private:
     bool Swallow(QEvent *event);
 
     QWidget *box;
-    QElapsedTimer
-        quiet; // since the box was shown, exposed or first drawn, or last took a key or click
+    // Since the box was shown, exposed or first drawn, or last took a key or click.
+    QElapsedTimer quiet;
     bool exposed = false;
     bool drawn = false;
     QSet<int> heldKeys; // pressed before the box settled, not yet let go
