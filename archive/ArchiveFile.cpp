@@ -16,6 +16,11 @@
 
 namespace {
 
+ArchiveFingerprint Fingerprint(std::int64_t size, XXH128_hash_t digest)
+{
+    return {size, {digest.low64, digest.high64}};
+}
+
 using Step = FileError::Step;
 
 LoadResult LoadFailure(const std::string &path, int number, FileKind kind = FileKind::Regular)
@@ -67,7 +72,7 @@ public:
             consume(buffer.get(), std::size_t(got));
         }
         const XXH128_hash_t digest = XXH3_128bits_digest(&hash);
-        result.fingerprint = {size, {digest.low64, digest.high64}};
+        result.fingerprint = Fingerprint(size, digest);
     }
 
     LoadResult result;
@@ -149,12 +154,6 @@ LoadResult LoadArchive(RecordTable &table, const std::string &path)
     return input.result;
 }
 
-ArchiveFingerprint FingerprintOf(std::string_view bytes)
-{
-    const XXH128_hash_t digest = XXH3_128bits(bytes.data(), bytes.size());
-    return {std::int64_t(bytes.size()), {digest.low64, digest.high64}};
-}
-
 ArchiveState StateSince(const ArchiveFingerprint &loaded, const std::string &path)
 {
     ArchiveInput input(path);
@@ -170,9 +169,14 @@ ArchiveState StateSince(const ArchiveFingerprint &loaded, const std::string &pat
                : ArchiveState::Changed;
 }
 
-FileError SaveArchive(const RecordTable &table, const std::string &path)
+FileError SaveArchive(const RecordTable &table, const std::string &path, ArchiveFingerprint *stored)
 {
-    return ReplaceFileContents(path, FormatArchive(table), NotRegular::Refuse);
+    const std::string bytes = FormatArchive(table);
+    const FileError failed = ReplaceFileContents(path, bytes, NotRegular::Refuse);
+    if (stored && !failed.failed()) {
+        *stored = Fingerprint(std::int64_t(bytes.size()), XXH3_128bits(bytes.data(), bytes.size()));
+    }
+    return failed;
 }
 
 FileError CreateEmptyArchive(const std::string &path)

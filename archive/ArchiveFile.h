@@ -54,16 +54,16 @@ std::string FormatArchive(const RecordTable &table);
 
 // Only a regular file, or a link to one, is read; it is read in pieces, in bounded memory.
 LoadResult LoadArchive(RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME);
-// The fingerprint that loading these bytes gives: that of a file just stored, say.
-ArchiveFingerprint FingerprintOf(std::string_view bytes);
 // Whether the file still holds the bytes that were loaded; one that can no longer be read has
 // changed.
 ArchiveState StateSince(const ArchiveFingerprint &loaded,
                         const std::string &path = ARCHIVE_FILE_NAME);
 // Replaces the file as a whole or not at all (ReplaceFileContents): on failure the old file is
 // left as it was, with its owner, group and mode. Anything but a regular file in the archive's
-// place is never replaced.
-FileError SaveArchive(const RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME);
+// place is never replaced. Where stored is given, it gets the fingerprint of the bytes written,
+// which are now the file as the caller knows it.
+FileError SaveArchive(const RecordTable &table, const std::string &path = ARCHIVE_FILE_NAME,
+                      ArchiveFingerprint *stored = nullptr);
 
 // Makes a new, empty archive, only where there is none: a file that has appeared there meanwhile
 // is never replaced.

@@ -578,8 +578,8 @@ private slots:
         RecordTable table;
         QVERIFY(!LoadArchive(table).error.failed());
         table.StoreField(Column::Descriptions, u"Bollo auto moto");
-        QVERIFY(!SaveArchive(table).failed());
-        const ArchiveFingerprint stored = FingerprintOf(FormatArchive(table));
+        ArchiveFingerprint stored;
+        QVERIFY(!SaveArchive(table, ARCHIVE_FILE_NAME, &stored).failed());
         QCOMPARE(StateSince(stored), ArchiveState::Unchanged);
         QByteArray other = ReadBytes(archive);
         other[12] = 'X';

@@ -380,15 +380,15 @@ bool ArchiveWindow::storeArchive()
                              : Messages::UnreadableMeanwhile(archiveName()),
                          Messages::OVERWRITE_TITLE, QMessageBox::No))
         return false;
-    const FileError failed = SaveArchive(table, archivePath);
+    const FileError failed = SaveArchive(table, archivePath, &loadedBytes);
     if (failed.failed()) {
         MessageBox::Tell(this, QMessageBox::Critical,
                          Messages::SaveFailed(failed, QDir::currentPath(), archiveName()));
         return false;
     }
     // The window may go on (a logout called off after it stored): the file now holds these
-    // records, and their bytes are its own, not another program's change.
-    loadedBytes = FingerprintOf(FormatArchive(table));
+    // records, and their bytes (loadedBytes, given by the save) are its own, not another program's
+    // change.
     storedRecords = DigestRecords(table);
     recordsLeftOut = 0;
     return true;

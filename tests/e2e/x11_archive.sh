@@ -421,9 +421,9 @@ logout_called_off() {
     await find_window "Termina il programma" || fail "no question at the logout"
     box=$(find_window "Termina il programma")
     answering=$(xdotool getwindowpid "$box")
-    answer_window "$box" Return
+    answer_box "$box" "Termina il programma" Return
     await question_of_another "$answering" || fail "no question from the other program"
-    answer_window "$box" Escape
+    answer_box "$box" "Termina il programma" Escape
     await find_window "Save Failure" || fail "the way back did not call off the logout"
     to_front "$(find_window "Save Failure")"
     xdotool mousemove --window "$(find_window "Save Failure")" 22 101 click 1
@@ -458,20 +458,6 @@ question_of_another() {
         [ "$(xdotool getwindowpid "$id")" != "$1" ] && box=$id && return 0
     done
     return 1
-}
-# Presses keys in the box of the window id given until it goes away.
-answer_window() {
-    local id=$1
-    shift
-    for _ in $(seq 5); do
-        sleep 0.6 # a box takes no answer for half a second
-        xdotool key --delay 100 "$@"
-        for _ in $(seq 20); do
-            xdotool search --onlyvisible --name "^Termina il programma\$" | grep -qx "$id" || return 0
-            sleep 0.1
-        done
-    done
-    fail "the box $id did not go away"
 }
 # Brings a window of another program over the editor's, to be clicked.
 to_front() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed program in a real X window (Xvfb), with or without a window manager, driven by
 # real key presses, clicks and the clipboard, read as a screen reader reads it (AT-SPI), and the
-# saved archive's bytes compared byte for byte.
-# Usage: x11_session.sh BUILD_DIR wm|no-wm
+# saved archive's bytes compared byte for byte; or, with the part "closing", the window closed with a
+# change not stored and without.
+# Usage: x11_session.sh BUILD_DIR wm|no-wm [closing]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/private_bus.sh"
@@ -10,7 +11,8 @@ source "$here/lib/session.sh"
 source "$here/lib/x11.sh"
 build=$1
 mode=$2
-case=$mode
+part=${3:-session}
+case="$mode, $part"
 show_state() { xwininfo -root -tree 2>&1 | grep -E '^ +0x' | sed 's/^/  window: /'; }
 install_build "$build"
 
@@ -53,6 +55,69 @@ expect_exit() {
     [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
 }
 
+# Clicks at a point of the window's client area, in the design's pixels.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
+keys() { xdotool key --delay 30 "$@"; sleep 0.2; }
+type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
+TEXT1="424 128"
+TEXT2="316 176"
+PLUS="312 384"
+MINUS="116 384"
+
+# Closing the window with a change not stored asks what "Fine" asks, with a way back: Escape keeps
+# the window open, N ends without storing, Return (Yes) stores and ends. With nothing changed it
+# ends at once.
+start_closing() {
+    mkdir -p "$work/$1"
+    cp "$work/expected" "$work/$1/Scadiario.TXT"
+    start "$work/$1"
+    await find_window "Scadiario   by Valtrenza  " || fail "the window did not appear again"
+    window=$(find_window "Scadiario   by Valtrenza  ")
+    sleep 0.5
+}
+await_exit() {
+    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app" 2>/dev/null && fail "closing the window did not end the program"
+    expect_exit 0
+}
+closing_cases() {
+    start_closing closing
+    click $TEXT2
+    type_text "perso"
+    close_window "$window"
+    answer "Termina il programma" Escape
+    kill -0 "$app" 2>/dev/null || fail "Escape ended the program"
+    close_window "$window"
+    answer "Termina il programma" n
+    await_exit
+    cmp "$work/expected" "$work/closing/Scadiario.TXT" || fail "No stored the change"
+
+    start_closing storing
+    click $TEXT2
+    keys End
+    type_text " ok"
+    close_window "$window"
+    answer "Termina il programma" Return
+    await_exit
+    line "01/01/2027" "Bollo auto ok" "-5" "1 anno" >"$work/stored"
+    tail -c +63 "$work/expected" >>"$work/stored"
+    cmp "$work/stored" "$work/storing/Scadiario.TXT" || fail "Yes did not store the change"
+
+    start_closing unchanged
+    click $TEXT2
+    close_window "$window"
+    await_exit
+    find_window "Termina il programma" >/dev/null && fail "closing with nothing changed asked"
+    cmp "$work/expected" "$work/unchanged/Scadiario.TXT" ||
+        fail "closing the window changed the archive"
+}
+
+if [ "$part" = closing ]; then
+    closing_cases
+    echo "PASS ($mode): closed with a change not stored and with none, through a real X window"
+    exit 0
+fi
+
 # No archive: an error box, then the program ends with a failure, having created nothing.
 mkdir "$work/empty"
 start "$work/empty"
@@ -67,14 +132,6 @@ await find_window "Scadiario   by Valtrenza  " || fail "the window did not appea
 window=$(find_window "Scadiario   by Valtrenza  ")
 sleep 0.5
 
-# Clicks at a point of the window's client area, in the design's pixels.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.2; }
-keys() { xdotool key --delay 30 "$@"; sleep 0.2; }
-type_text() { xdotool type --delay 30 "$1"; sleep 0.2; }
-TEXT1="424 128"
-TEXT2="316 176"
-PLUS="312 384"
-MINUS="116 384"
 
 # What a screen reader learns: the window, its controls in the focus order with their labels, and
 # where Tab takes the focus from Data on.
@@ -154,48 +211,4 @@ cmp "$work/expected" "$work/home/Scadiario.TXT" || {
     fail "the archive does not hold what was typed"
 }
 
-# Closing the window with a change not stored asks what "Fine" asks, with a way back: Escape keeps
-# the window open, N ends without storing, Return (Yes) stores and ends. With nothing changed it
-# ends at once.
-start_closing() {
-    mkdir -p "$work/$1"
-    cp "$work/expected" "$work/$1/Scadiario.TXT"
-    start "$work/$1"
-    await find_window "Scadiario   by Valtrenza  " || fail "the window did not appear again"
-    window=$(find_window "Scadiario   by Valtrenza  ")
-    sleep 0.5
-}
-await_exit() {
-    for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$app" 2>/dev/null && fail "closing the window did not end the program"
-    expect_exit 0
-}
-start_closing closing
-click $TEXT2
-type_text "perso"
-close_window "$window"
-answer "Termina il programma" Escape
-kill -0 "$app" 2>/dev/null || fail "Escape ended the program"
-close_window "$window"
-answer "Termina il programma" n
-await_exit
-cmp "$work/expected" "$work/closing/Scadiario.TXT" || fail "No stored the change"
-
-start_closing storing
-click $TEXT2
-keys End
-type_text " ok"
-close_window "$window"
-answer "Termina il programma" Return
-await_exit
-line "01/01/2027" "Bollo auto ok" "-5" "1 anno" >"$work/stored"
-tail -c +63 "$work/expected" >>"$work/stored"
-cmp "$work/stored" "$work/storing/Scadiario.TXT" || fail "Yes did not store the change"
-
-start_closing unchanged
-click $TEXT2
-close_window "$window"
-await_exit
-find_window "Termina il programma" >/dev/null && fail "closing with nothing changed asked"
-cmp "$work/expected" "$work/unchanged/Scadiario.TXT" || fail "closing the window changed the archive"
-echo "PASS ($mode): typed, pasted, appended, stored and closed through a real X window"
+echo "PASS ($mode): typed, pasted, appended and stored through a real X window"

@@ -106,7 +106,6 @@ void WindowHarness::StartAgain()
     ended.reset();
     window.reset(); // and the keys still to come with it
     boxes = std::make_unique<MessageBoxes>();
-    typedAt.clear();
 }
 
 bool WindowHarness::Drop(QLineEdit *box, const QString &text)

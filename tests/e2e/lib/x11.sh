@@ -36,10 +36,19 @@ answer() {
     local title=$1
     shift
     await find_window "$title" || fail "no box titled \"$title\""
+    answer_box "$(find_window "$title")" "$title" "$@"
+}
+# The same for the box of window id $1, titled $2, where another box may have that title too.
+answer_box() {
+    local id=$1 title=$2
+    shift 2
     sleep 0.6
     for _ in $(seq 5); do
         xdotool key --delay 100 "$@"
-        for _ in $(seq 20); do find_window "$title" >/dev/null || return 0; sleep 0.1; done
+        for _ in $(seq 20); do
+            xdotool search --onlyvisible --name "^$title\$" | grep -qx "$id" || return 0
+            sleep 0.1
+        done
     done
     fail "the box \"$title\" did not go away"
 }
